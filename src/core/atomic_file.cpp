@@ -6,10 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace kro {
 
@@ -21,11 +20,15 @@ std::string describe(const std::string& what, const std::string& path, int err) 
 
 }  // namespace
 
-Status write_file_atomically(const std::string& path, const std::string& content) {
+Status write_file_atomically(const std::string& path, const std::string& content, FolderPolicy policy) {
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    if (policy == FolderPolicy::kCreate) {
+        std::filesystem::create_directories(folder, ec);
+    } else if (!std::filesystem::is_directory(folder, ec)) {
+        return Status::failure("The folder \"" + folder.string() + "\" does not exist");
+    }
 
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());
@@ -75,15 +78,58 @@ Status write_file_atomically(const std::string& path, const std::string& content
     return {};
 }
 
-Status read_whole_file(const std::string& path, std::string& content) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return Status::failure(describe("Cannot read", path, EISDIR));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::failure(describe("Cannot open", path, errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return Status::failure(describe("Cannot read", path, errno));
-    content = buffer.str();
+Status check_readable_file(const std::string& path, std::size_t max_bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return Status::failure(describe("Cannot open", path, errno));
+    if (S_ISDIR(st.st_mode)) return Status::failure(describe("Cannot read", path, EISDIR));
+    if (!S_ISREG(st.st_mode)) return Status::failure("Cannot read \"" + path + "\": not a regular file");
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+        return Status::failure("Cannot read \"" + path + "\": the file is larger than " +
+                               std::to_string(max_bytes) + " bytes");
+    }
+    return {};
+}
+
+Status read_whole_file(const std::string& path, std::string& content, std::size_t max_bytes) {
+    // O_NONBLOCK: opening a FIFO that slipped in between the check and the
+    // open must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Status::failure(describe("Cannot open", path, errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Status::failure(describe("Cannot read", path, err));
+    }
+    auto refuse = [&](Status s) {
+        ::close(fd);
+        return s;
+    };
+    if (S_ISDIR(st.st_mode)) return refuse(Status::failure(describe("Cannot read", path, EISDIR)));
+    if (!S_ISREG(st.st_mode)) return refuse(Status::failure("Cannot read \"" + path + "\": not a regular file"));
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+        return refuse(Status::failure("Cannot read \"" + path + "\": the file is larger than " +
+                                      std::to_string(max_bytes) + " bytes"));
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return refuse(Status::failure(describe("Cannot read", path, errno)));
+        }
+        if (n == 0) break;
+        // A file that grows while it is read is still held to the limit.
+        if (text.size() + static_cast<std::size_t>(n) > max_bytes) {
+            return refuse(Status::failure("Cannot read \"" + path + "\": the file is larger than " +
+                                          std::to_string(max_bytes) + " bytes"));
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    content = std::move(text);
     return {};
 }
 

@@ -219,7 +219,7 @@ std::string ProfileFile::text() const {
 
 Status ProfileFile::save() const {
     if (path_.empty()) return Status::failure("The configuration file has no path");
-    return write_file_atomically(path_, text());
+    return write_file_atomically(path_, text(), FolderPolicy::kCreate);
 }
 
 Status ProfileFile::write(std::string_view section, std::string_view key, std::string_view value) {

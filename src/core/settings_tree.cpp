@@ -135,7 +135,7 @@ Status SettingsTree::commit(KeyMap before) {
         }
         keep_damaged_file_ = false;
     }
-    Status saved = write_file_atomically(path_, text());
+    Status saved = write_file_atomically(path_, text(), FolderPolicy::kCreate);
     if (!saved) keys_ = std::move(before);
     return saved;
 }

@@ -40,6 +40,10 @@ WholeSecondParts whole_second_parts(std::int64_t s) {
 
 }  // namespace
 
+bool is_valid_time(EpochTime t) {
+    return std::isfinite(t) && t >= kEarliestTime && t < kEndOfTime;
+}
+
 bool is_leap_year(int year) {
     return (year % 400 == 0) || (year % 4 == 0 && year % 100 != 0);
 }

@@ -42,6 +42,16 @@ struct MonthDay {
 // Seconds from 0001-01-01 to 1970-01-01 (719162 days).
 inline constexpr std::int64_t kSecondsFromYearOneToEpoch = 62135596800LL;
 
+// The span the calendar conversions cover: 0001-01-01 00:00:00 up to, not
+// including, 10000-01-01 00:00:00.
+inline constexpr EpochTime kEarliestTime = -static_cast<double>(kSecondsFromYearOneToEpoch);
+inline constexpr EpochTime kEndOfTime = 253402300800.0;
+
+// True when t is finite and lies in [kEarliestTime, kEndOfTime). Every time
+// read from outside (files, databases, arguments) is checked with it before
+// it is converted or stored.
+bool is_valid_time(EpochTime t);
+
 bool is_leap_year(int year);
 int month_length(int year, int month);  // days in month 1-12 of that year
 int days_before_month(int month);        // in a common year, month 1-12

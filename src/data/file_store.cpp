@@ -43,7 +43,7 @@ Status write_store_file(const std::string& path, const std::string& header, cons
         const auto bits = std::bit_cast<std::uint32_t>(v);
         for (int b = 0; b < 4; ++b) content += static_cast<char>((bits >> (8 * b)) & 0xff);
     }
-    return write_file_atomically(path, content);
+    return write_file_atomically(path, content, FolderPolicy::kCreate);
 }
 
 }  // namespace kro
