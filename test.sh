@@ -41,3 +41,10 @@ export KRO_TEST_ODBC=1
 # ---- end of databases
 
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+
+# ---- fuzzing: every parser of outside input, built with clang's libFuzzer
+# and fuzzed for a few seconds from its seeds (fuzz/README.md).
+fuzz_build=build/fuzz
+CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_FUZZ=ON >/dev/null
+cmake --build "$fuzz_build" --target kro_fuzz_targets
+ctest --test-dir "$fuzz_build" --output-on-failure -j "$(nproc)" "$@"
