@@ -2,16 +2,21 @@
 // azimuth, magnitudes and energy class, and locating the picks of a .arr
 // phase list.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <string_view>
 
 #include "cli/commands_location.hpp"
 #include "cli/options.hpp"
 #include "cli/session.hpp"
 #include "core/app_context.hpp"
+#include "core/atomic_file.hpp"
 #include "location/energy_class.hpp"
 #include "location/geometry.hpp"
 #include "location/gradient_locator.hpp"
+#include "location/location_checks.hpp"
 #include "location/magnitudes.hpp"
 #include "location/observations.hpp"
 #include "location/station_file.hpp"
@@ -63,6 +68,10 @@ int run_tt(const std::vector<std::string>& input, Env& env) {
     std::vector<double> numbers;
     if (!ok || args.size() != 3 || !parse_all(args, 1, numbers)) {
         env.err << "usage: kro-cli tt [--tables DIR] PHASE DIST DEPTH\n";
+        return kExitUsage;
+    }
+    if (!std::isfinite(numbers[0]) || !std::isfinite(numbers[1])) {
+        env.err << "DIST and DEPTH must be finite numbers\n";
         return kExitUsage;
     }
     TravelTimeTables tables;
@@ -149,8 +158,13 @@ int run_magnitude(const std::vector<std::string>& input, Env& env) {
     }
     if (type == "class-vegik" && needs(4)) {
         const auto k = vegik_class(v[0], v[1], v[2], v[3]);
+        if (!k) {
+            env.err << "Parameters for class calculation are out of acceptable range: Ap and As above 0, "
+                       "sqrt(DIST_KM^2 + DEPTH_KM^2) in [5, 800] km\n";
+            return kExitFailure;
+        }
         env.out << "Class=" << vegik_class_text(k) << '\n';
-        return k ? kExitOk : kExitFailure;
+        return kExitOk;
     }
     env.err << kMagnitudeUsage;
     return kExitUsage;
@@ -164,19 +178,43 @@ constexpr const char* kLocateUsage =
     "  configured folder (GODOGRAPH) or --tables. Without --start the search starts\n"
     "  under the station of the first arrival at 10 km depth.\n";
 
-// Gives every channel named in the file a slot at its station, so that the
-// picks of a station file without channel names still match.
-void add_channels_of(const std::string& arr_path, StationTable& stations) {
-    std::FILE* f = std::fopen(arr_path.c_str(), "rb");
-    if (!f) return;
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, f)) {
-        const std::string line(buffer);
+// Gives every channel named in the phase list a slot at its station, so
+// that the picks of a station file without channel names still match.
+void add_channels_of(std::string_view arr_text, StationTable& stations) {
+    std::size_t position = 0;
+    while (position < arr_text.size()) {
+        std::size_t end = arr_text.find('\n', position);
+        if (end == std::string_view::npos) end = arr_text.size();
+        const std::string line(arr_text.substr(position, end - position));
+        position = end + 1;
         if (line.size() < 69) continue;
         const int s = stations.station_index(trim(line.substr(0, 6)));
         if (s >= 0 && stations.at(s).name == trim(line.substr(0, 6))) ensure_channel(stations, s, trim(line.substr(61, 8)));
     }
-    std::fclose(f);
+}
+
+// --start LAT LON DEPTH taken out of `args`; false when it lacks numbers.
+bool take_start(std::vector<std::string>& args, std::vector<double>& start) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--start") continue;
+        const std::size_t end = std::min(i + 4, args.size());
+        const std::vector<std::string> three(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                             args.begin() + static_cast<std::ptrdiff_t>(end));
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(end));
+        return three.size() == 3 && parse_all(three, 0, start);
+    }
+    return true;
+}
+
+// Why the numbers of --start and --fix-depth cannot be a hypocentre; empty
+// when they can.
+std::string bad_start(const std::vector<double>& start, bool has_fix, double fixed_depth) {
+    if (!start.empty() && !(start[0] >= -90.0 && start[0] <= 90.0 && start[1] >= -180.0 && start[1] <= 180.0 &&
+                            start[2] >= 0.0 && std::isfinite(start[2])))
+        return "--start takes a latitude in [-90, 90], a longitude in [-180, 180] and a depth of 0 km or more";
+    if (has_fix && !(fixed_depth >= 0.0 && std::isfinite(fixed_depth)))
+        return "--fix-depth takes a depth of 0 km or more";
+    return {};
 }
 
 }  // namespace
@@ -191,33 +229,38 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
               take_option(args, "--method", method, has_method) && take_option(args, "--fix-depth", fix_depth, has_fix);
     const bool grid = take_flag(args, "--grid");
     std::vector<double> start;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--start") continue;
-        std::vector<std::string> three(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                                       args.begin() + static_cast<std::ptrdiff_t>(std::min(i + 4, args.size())));
-        if (three.size() != 3 || !parse_all(three, 0, start)) ok = false;
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-                   args.begin() + static_cast<std::ptrdiff_t>(std::min(i + 4, args.size())));
-        break;
-    }
+    ok = take_start(args, start) && ok;
     double fixed_depth = 0.0;
     if (!ok || args.size() != 1 || (method != "gradient" && method != "svd") ||
         (has_fix && !parse_double(fix_depth, fixed_depth))) {
         env.err << kLocateUsage;
         return kExitUsage;
     }
+    if (const std::string bad = bad_start(start, has_fix, fixed_depth); !bad.empty()) {
+        env.err << bad << '\n';
+        return kExitUsage;
+    }
 
+    std::string arr_text;
+    if (Status s = read_whole_file(args[0], arr_text); !s) {
+        env.err << "Cannot read the phase list '" << args[0] << "': " << s.message() << '\n';
+        return kExitFailure;
+    }
     Session session(env, configuration);
     TravelTimeTables tables;
     tables.load(has_tables ? tables_path : travel_time_folder(session.settings()));
     print_problems(tables, env);
+    if (!tables.problems.empty()) {
+        env.err << "Nothing was located: every travel-time table must be usable\n";
+        return kExitFailure;
+    }
     StationTable stations;
     if (has_stations) {
         if (Status s = read_station_file(station_path, stations); !s) {
             env.err << s.message() << '\n';
             return kExitFailure;
         }
-        add_channels_of(args[0], stations);
+        add_channels_of(arr_text, stations);
     } else {
         if (!session.open_databases(false) || !session.load_stations(stations)) return kExitFailure;
         if (stations.count() == 0) {
@@ -227,13 +270,15 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
     }
     KROPhases picks;
     ArrReadReport read;
-    if (Status s = read_arr_file(args[0], stations, tables.names, picks, &read); !s) {
-        env.err << s.message() << '\n';
-        return kExitFailure;
-    }
+    read_arr_text(arr_text, stations, tables.names, picks, read);
     for (const std::string& p : read.problems) env.err << args[0] << ": " << p << '\n';
     if (read.unmatched > 0)
-        env.err << read.unmatched << " line(s) name a station or phase that is not known; they were skipped\n";
+        env.err << args[0] << ": " << read.unmatched
+                << " line(s) name a station, channel or phase that is not known\n";
+    if (!read.problems.empty() || read.unmatched > 0) {
+        env.err << "Nothing was located: every line of the phase list must be usable\n";
+        return kExitFailure;
+    }
     const ObservationList observations = collect_observations(picks, stations, tables.names);
     if (observations.items.empty()) {
         env.err << "No included picks to locate (are the travel-time tables of their phases loaded?)\n";
@@ -251,6 +296,10 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
         from.fix_depth = true;
         from.depth = fixed_depth;
     }
+    if (Status s = check_location_inputs(observations.items, stations, tables, from); !s) {
+        env.err << s.message() << '\n';
+        return kExitFailure;
+    }
     LocationSolution solution;
     if (method == "svd") {
         if (Status s = locate_svd(observations.items, tables, from, solution, &env.messenger); !s) {
@@ -259,6 +308,10 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
         }
     } else {
         solution = locate_gradient(observations.items, tables, from, &env.messenger);
+    }
+    if (Status s = check_location_result(solution, stations, tables); !s) {
+        env.err << s.message() << '\n';
+        return kExitFailure;
     }
     env.out << "lat=" << printf_text("%.4f", solution.latitude) << " lon=" << printf_text("%.4f", solution.longitude)
             << " depth=" << printf_text("%.2f", solution.depth) << " time=" << printf_text("%.3f", solution.origin_time)

@@ -36,7 +36,8 @@ NomogramOutcome failed(std::string message, std::string caption = std::string(kS
 }  // namespace
 
 std::optional<double> nomogram_class(double d, double ap, double as) {
-    if (d < 5.0 || d > 3000.0 || ap < 0.005 || ap > 1000.0 || as < 0.005 || as > 1000.0) return std::nullopt;
+    if (!(d >= 5.0 && d <= 3000.0) || !(ap >= 0.005 && ap <= 1000.0) || !(as >= 0.005 && as <= 1000.0))
+        return std::nullopt;
     const double k = 0.074 * nomogram_f(d) + 1.847 * std::log10(ap + as) + 5.23;
     if (!(k > 0.0)) return std::nullopt;
     return k;
@@ -120,9 +121,10 @@ VegikInputs vegik_inputs(const CurrentEvent& event, const StationTable& stations
 }
 
 std::optional<double> vegik_class(double d, double h, double ap, double as) {
-    if (!(ap > 0.0) || !(as > 0.0)) return std::nullopt;
+    if (!(ap > 0.0 && std::isfinite(ap)) || !(as > 0.0 && std::isfinite(as))) return std::nullopt;
+    if (!(d >= 0.0 && std::isfinite(d)) || !std::isfinite(h)) return std::nullopt;
     const double r = std::sqrt(d * d + h * h);
-    if (r < 5.0 || r > 800.0) return std::nullopt;
+    if (!(r >= 5.0 && r <= 800.0)) return std::nullopt;
     double g = 0.0;
     if (r < 75.0) g = 2.11 * std::log10(r) + 1.32;
     else if (r < 264.0) g = 1.1 * std::log10(r) + 3.21;

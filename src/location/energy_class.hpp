@@ -14,7 +14,8 @@
 namespace kro {
 
 // K = 0.074 f(D) + 1.847 log10(Ap + As) + 5.23; nothing when D lies
-// outside [5, 3000], Ap or As outside [0.005, 1000], or K is not above 0.
+// outside [5, 3000], Ap or As outside [0.005, 1000] (NaN included), or K
+// is not above 0.
 std::optional<double> nomogram_class(double distance_km, double ap, double as);
 
 struct NomogramOutcome {
@@ -43,7 +44,8 @@ VegikInputs vegik_inputs(const CurrentEvent& event, const StationTable& stations
                          int station, int channel);
 
 // K = 1.84 (g(R) + log10(Ap + As)) with R = sqrt(D^2 + h^2); nothing when
-// Ap or As is not above 0 or R lies outside [5, 800].
+// Ap or As is not a finite number above 0, D is negative or any input is
+// not finite, or R lies outside [5, 800].
 std::optional<double> vegik_class(double distance_km, double depth_km, double ap, double as);
 // "%.1f" of the class, or "???".
 std::string vegik_class_text(const std::optional<double>& k);

@@ -98,7 +98,11 @@ LocationSolution locate_gradient(const std::vector<Observation>& observations, c
                                                                 misfit(lat, lon, z + 1.0))
                                           : 0.0;
             const double length = std::sqrt(d_lat * d_lat + d_lon * d_lon + d_z * d_z);
-            if (length == 0.0) break;
+            if (length == 0.0) {
+                // Flat: a minimum, unless no travel time exists all around.
+                s.converged = f0 < kNoMisfit;
+                break;
+            }
             const double u_lat = d_lat / length;
             const double u_lon = d_lon / length;
             const double u_z = d_z / length;
@@ -120,9 +124,14 @@ LocationSolution locate_gradient(const std::vector<Observation>& observations, c
             lat = t_lat;
             lon = t_lon;
             z = t_z;
-            if (converged) break;
+            if (converged) {
+                s.converged = true;
+                break;
+            }
         }
         if (free_depth) z = scan_depth(misfit, lat, lon, z);
+    } else {
+        s.converged = true;
     }
     s.latitude = lat;
     s.longitude = lon;

@@ -29,7 +29,9 @@ double scan_depth(const MisfitFunction& misfit, double lat_deg, double lon_deg, 
 // The derivative at x1 of the parabola through (x0, y0), (x1, y1), (x2, y2); 0 when degenerate.
 double parabola_derivative(double x0, double y0, double x1, double y1, double x2, double y2);
 
-// Locates from `observations` (sorted by time). At most 1000 steps.
+// Locates from `observations` (sorted by time). At most 1000 steps. The
+// solution is whatever point the iteration ended at: check_location_inputs
+// before and check_location_result after tell whether it is a hypocentre.
 LocationSolution locate_gradient(const std::vector<Observation>& observations, const TravelTimeTables& tables,
                                  const LocatorStart& start, Messenger* progress = nullptr);
 

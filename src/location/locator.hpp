@@ -36,6 +36,10 @@ struct LocationSolution {
     ErrorEllipse ellipse;      // the SVD locator only
     int iterations = 0;
     bool travel_time_missing = false;  // some observation had no travel time at the solution
+    // The iteration ended on its step criterion, or there was none to run
+    // (fixed coordinates). False when it ran out of steps, stopped on a
+    // missing travel time or could not leave a point without a misfit.
+    bool converged = false;
 };
 
 // sqrt(mean of the squared residuals); -1 when there are none.

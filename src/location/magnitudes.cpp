@@ -12,6 +12,10 @@ namespace {
 
 constexpr const char* kPeriodZero = "Period = 0";
 constexpr const char* kAmplitudeZero = "Amplitude = 0";
+constexpr const char* kBadPeriod = "The period must be a finite number of seconds above 0";
+constexpr const char* kBadAmplitude = "The amplitude must be a finite number of micrometres above 0";
+constexpr const char* kBadDistance = "The distance must lie in [0, 180] degrees";
+constexpr const char* kBadDepth = "The depth must be a finite number of km";
 
 MagnitudeResult failure(std::string title, std::string message, std::string caption = std::string(kStandardCaption)) {
     MagnitudeResult r;
@@ -21,7 +25,10 @@ MagnitudeResult failure(std::string title, std::string message, std::string capt
     return r;
 }
 
+// A value that is no finite number (amplitude and period too far apart for
+// a double) is a failure, never a result.
 MagnitudeResult success(std::string title, double value) {
+    if (!std::isfinite(value)) return failure(std::move(title), "The magnitude is not a finite number");
     MagnitudeResult r;
     r.ok = true;
     r.title = std::move(title);
@@ -31,6 +38,18 @@ MagnitudeResult success(std::string title, double value) {
 
 double calibration_depth(double depth_km) { return depth_km < 0.0 ? 0.0 : depth_km; }
 double nonzero_distance(double distance_deg) { return distance_deg == 0.0 ? 0.001 : distance_deg; }
+
+bool positive(double x) { return std::isfinite(x) && x > 0.0; }
+bool distance_in_range(double distance_deg) { return distance_deg >= 0.0 && distance_deg <= 180.0; }
+
+// The checks every amplitude-and-period magnitude makes after those of the
+// measurement dialog: nothing when the inputs can give a magnitude.
+std::optional<MagnitudeResult> unusable(const char* title, double a, double t, double distance_deg) {
+    if (!positive(t)) return failure(title, kBadPeriod);
+    if (!positive(a)) return failure(title, kBadAmplitude);
+    if (!distance_in_range(distance_deg)) return failure(title, kBadDistance);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -57,6 +76,7 @@ MagnitudeResult magnitude_ms(double a, double t, double distance_deg) {
     const char* title = "Magnitude Ms";
     if (t == 0.0) return failure(title, kPeriodZero);
     if (a == 0.0) return failure(title, kAmplitudeZero);
+    if (auto bad = unusable(title, a, t, distance_deg)) return *bad;
     return success(title, std::log10(a / t) + 1.66 * std::log10(nonzero_distance(distance_deg)) + 3.3);
 }
 
@@ -66,6 +86,8 @@ MagnitudeResult magnitude_mb(double a, double t, double distance_deg, double dep
     if (t == 0.0) return failure(title, kPeriodZero);
     if (a == 0.0) return failure(title, kAmplitudeZero);
     if (!q) return failure(title, "Download error for Mb calibration file");
+    if (auto bad = unusable(title, a, t, distance_deg)) return *bad;
+    if (!std::isfinite(depth_km)) return failure(title, kBadDepth);
     return success(title, std::log10(2.0 * a / t) +
                               calibration_value(*q, calibration_depth(depth_km), nonzero_distance(distance_deg)));
 }
@@ -77,6 +99,8 @@ MagnitudeResult period_magnitude(const char* title, const char* download_error, 
     if (t == 0.0) return failure(title, kPeriodZero);
     if (!q) return failure(title, download_error);
     if (a == 0.0) return failure(title, kAmplitudeZero);
+    if (auto bad = unusable(title, a, t, distance_deg)) return *bad;
+    if (!std::isfinite(depth_km)) return failure(title, kBadDepth);
     return success(title, std::log10(a / t) +
                               calibration_value(*q, calibration_depth(depth_km), nonzero_distance(distance_deg)));
 }
@@ -96,7 +120,7 @@ MagnitudeResult magnitude_mpsp(double a, double t, double distance_deg, double d
 }
 
 double coda_magnitude(double tau, double a) {
-    if (!(tau >= 10.0 && tau < 1000.0) || !(a >= 0.002 && a <= 3000.0)) return -1.0;
+    if (!(tau >= kCodaShortest && tau < kCodaLongest) || !(a >= kCodaSmallest && a <= kCodaLargest)) return -1.0;
     const double lt = std::log10(tau);
     const double la = std::log10(a);
     if (tau < 25.0) return 1.25309 * lt + la + 1.28256;
@@ -109,6 +133,9 @@ MagnitudeResult magnitude_coda(double a, double tau) {
     const char* title = "Magnitude by code";
     if (tau == 0.0) return failure(title, kPeriodZero, "Error");
     if (a == 0.0) return failure(title, kAmplitudeZero, "Error");
+    if (!(tau >= kCodaShortest && tau < kCodaLongest) || !(a >= kCodaSmallest && a <= kCodaLargest))
+        return failure(title, "The coda duration must lie in [10, 1000) s and the amplitude in [0.002, 3000] um",
+                       "Error");
     return success(title, coda_magnitude(tau, a));
 }
 
@@ -116,8 +143,10 @@ MagnitudeResult magnitude_mwa(double a, double distance_deg, double depth_km) {
     const char* title = "Local magnitude MWA";
     const double horizontal = 111.1953 * std::fabs(distance_deg);
     const double r = std::sqrt(horizontal * horizontal + depth_km * depth_km);
-    if (r < 5.0 || r > 800.0) return failure(title, "Hypocentral distance is out of acceptable range (5-800 km.)");
+    if (!(r >= 5.0 && r <= 800.0))
+        return failure(title, "Hypocentral distance is out of acceptable range (5-800 km.)");
     if (a == 0.0) return failure(title, kAmplitudeZero);
+    if (!std::isfinite(a)) return failure(title, "The amplitude must be a finite number of micrometres");
     const double c = r < 206.0 ? 1.43 * std::log10(r) + 0.61 : 2.51 * std::log10(r) - 1.89;
     return success(title, std::log10(std::fabs(a)) + c);
 }

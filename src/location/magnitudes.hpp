@@ -3,7 +3,11 @@
 // MPSP, the coda magnitude and the local magnitude MWA, each with the
 // checks and messages of the measurement dialog. Amplitudes are ground
 // motion in micrometres, periods in seconds, distances in degrees and
-// depths in km.
+// depths in km. After the dialog's checks each refuses, with a message,
+// inputs that give no magnitude: a period or amplitude that is not a
+// finite number above 0 (MWA takes |A|, so any finite amplitude but 0), a
+// distance outside [0, 180] degrees, a depth that is not finite; and a
+// value that comes out as no finite number is a failure, never a result.
 
 #include <optional>
 #include <string>
@@ -47,8 +51,12 @@ MagnitudeResult magnitude_mpsp(double amplitude, double period, double distance_
 
 // Coda magnitude ("MKT") of a coda duration tau (s) and amplitude: -1 when
 // tau lies outside [10, 1000) or the amplitude outside [0.002, 3000].
+inline constexpr double kCodaShortest = 10.0, kCodaLongest = 1000.0;
+inline constexpr double kCodaSmallest = 0.002, kCodaLargest = 3000.0;
 double coda_magnitude(double tau, double amplitude);
-// The button: checks the period field (tau) and the amplitude first.
+// The button: checks the period field (tau) and the amplitude first, then
+// fails where coda_magnitude would give -1 (which is also a possible
+// magnitude, so it cannot tell the two apart).
 MagnitudeResult magnitude_coda(double amplitude, double tau);
 
 // Local magnitude from the Wood-Anderson amplitude at hypocentral distance

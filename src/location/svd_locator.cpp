@@ -99,9 +99,13 @@ Status locate_svd(const std::vector<Observation>& observations, const TravelTime
             lon = normalize_longitude(lon + x[2]);
             if (free_depth) z = clamp_depth(z + x[3]);
             if (std::fabs(x[0]) < 0.1 && std::fabs(x[1]) < 0.01 && std::fabs(x[2]) < 0.01 &&
-                (!free_depth || std::fabs(x[3]) < 0.1))
+                (!free_depth || std::fabs(x[3]) < 0.1)) {
+                s.converged = true;
                 break;
+            }
         }
+    } else {
+        s.converged = true;
     }
     s.latitude = lat;
     s.longitude = lon;

@@ -17,7 +17,9 @@ inline constexpr const char* kTooFewPhases = "Number of phases < 4";
 // status carries "Number of phases < 4" and nothing is computed). At most
 // 1000 steps. With fixed coordinates only the residuals and the RMS at the
 // start point are computed; with fixed depth the unknowns are the
-// origin-time correction, latitude and longitude.
+// origin-time correction, latitude and longitude. As with the gradient
+// locator, check_location_inputs and check_location_result tell whether
+// the solution is a hypocentre.
 Status locate_svd(const std::vector<Observation>& observations, const TravelTimeTables& tables,
                   const LocatorStart& start, LocationSolution& solution, Messenger* progress = nullptr);
 

@@ -1,6 +1,8 @@
 #include "location/travel_time_curve.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/atomic_file.hpp"
@@ -41,6 +43,15 @@ public:
 
     bool read_numbers(std::size_t count, std::vector<float>& out, std::string& error) {
         out.clear();
+        // Each number takes a character and all but the last a separator:
+        // a count the rest of the text cannot hold is refused before any
+        // memory is taken for it.
+        const std::size_t room = (pending_.size() + (text_.size() - std::min(position_, text_.size())) + 1) / 2;
+        if (count > room) {
+            error = at() + "the file declares " + std::to_string(count) + " " + what_ + " but the rest of it holds " +
+                    "at most " + std::to_string(room) + " numbers";
+            return false;
+        }
         out.reserve(count);
         std::string_view line = pending_;
         pending_ = {};
@@ -57,8 +68,13 @@ public:
             if (!word.empty() && word.front() == '+') word.remove_prefix(1);
             float value = 0.0f;
             const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-            if (ec != std::errc() || ptr != word.data() + word.size()) {
+            if ((ec != std::errc() && ec != std::errc::result_out_of_range) || ptr != word.data() + word.size()) {
                 error = at() + "'" + std::string(word) + "' is not a number";
+                return false;
+            }
+            if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > kCurveNumberLimit) {
+                error = at() + "'" + std::string(word) + "' is not a finite number within +-" +
+                        std::to_string(static_cast<long long>(kCurveNumberLimit));
                 return false;
             }
             out.push_back(value);
@@ -113,6 +129,12 @@ private:
     std::string_view pending_;
     std::string what_;
 };
+
+bool all_finite(const std::vector<float>& v) {
+    for (const float x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
 
 bool strictly_ascending(const std::vector<float>& v) {
     for (std::size_t i = 1; i < v.size(); ++i)
@@ -209,6 +231,8 @@ Status parse_curve_text(std::string_view text, TravelTimeCurve& curve) {
     if (!strictly_ascending(read.depths)) return Status::failure("the depths do not ascend");
     if (!strictly_ascending(read.distances)) return Status::failure("the distances do not ascend");
     compute_second_derivatives(read);
+    if (!all_finite(read.second_derivatives))
+        return Status::failure("the values change too steeply between neighbouring distances for the spline");
     read.available = true;
     curve = std::move(read);
     return {};

@@ -10,7 +10,10 @@
 // each depth all its distances in order. Numbers are separated by blanks
 // or tabs, any number per line; '#' starts a comment up to the line end;
 // blank lines are skipped. Both axes ascend strictly and hold at least two
-// values.
+// values. Every number is finite and lies within +-kCurveNumberLimit, and a
+// declared count must fit in the rest of the file, so a file can neither
+// ask for more memory than its size warrants nor put a NaN or an overflow
+// into the spline.
 
 #include <string>
 #include <string_view>
@@ -21,6 +24,9 @@
 namespace kro {
 
 inline constexpr float kMissingTime = -1.0f;
+// No depth (km), distance (degrees), travel time (s) or calibration value
+// comes near it; beyond it single-precision spline arithmetic may overflow.
+inline constexpr float kCurveNumberLimit = 1e9f;
 
 struct TravelTimeCurve {
     std::string phase_name;          // at most 9 characters

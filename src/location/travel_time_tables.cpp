@@ -8,9 +8,9 @@ namespace kro {
 
 void TravelTimeTables::load(const std::string& folder_path) {
     folder = native_path(folder_path);
-    names.load(folder);
-    curves.assign(static_cast<std::size_t>(names.phase_count()), TravelTimeCurve{});
     problems.clear();
+    names.load(folder, &problems);
+    curves.assign(static_cast<std::size_t>(names.phase_count()), TravelTimeCurve{});
     std::string base = folder;
     if (!base.empty() && base.back() != '/') base += '/';
     for (int i = 0; i < names.phase_count(); ++i) {

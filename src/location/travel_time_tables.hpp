@@ -18,8 +18,10 @@ public:
     PhaseNameTable names;
     std::vector<TravelTimeCurve> curves;  // parallel to `names`
     std::string folder;                   // where they were loaded from
-    // Curve files that exist but could not be read, each with its reason.
-    // A missing file is not a problem: that phase simply has no curve.
+    // A phaselist file that could not be read or named a curve file outside
+    // the folder, and curve files that exist but could not be read, each
+    // with its reason. A missing file is not a problem: that phase simply
+    // has no curve.
     std::vector<std::string> problems;
 
     // load_travel_time_tables: the phase-name table of `folder` (its

@@ -1,7 +1,7 @@
 #include "phases/arr_file.hpp"
 
 #include <cmath>
-#include <fstream>
+#include <limits>
 
 #include "core/atomic_file.hpp"
 #include "core/profile_file.hpp"
@@ -41,6 +41,28 @@ std::optional<double> number_at(const std::string& line, std::size_t position,
                                 std::size_t width = std::string_view::npos) {
     if (position >= line.size()) return std::nullopt;
     return scan_number(std::string_view(line).substr(position), width);
+}
+
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
+constexpr double kAnySize = std::numeric_limits<double>::max();
+
+// A number of a line with its columns, as read (nothing when absent), and
+// the largest size a pick can keep of it.
+struct NumberField {
+    const char* what;
+    std::size_t first, last;
+    std::optional<double> value;
+    double limit;
+};
+
+// Why the number cannot go into a pick; empty when it can or is absent.
+std::string why_unusable(const std::string& line, const NumberField& n) {
+    if (!n.value) return {};
+    const std::string where = "the " + std::string(n.what) + " '" + field(line, n.first, n.last) + "' in columns " +
+                              std::to_string(n.first) + "-" + std::to_string(n.last);
+    if (!std::isfinite(*n.value)) return where + " is not a finite number";
+    if (std::fabs(*n.value) > n.limit) return where + " is too large for a pick";
+    return {};
 }
 
 }  // namespace
@@ -99,14 +121,14 @@ Status write_arr_file(const std::string& path, const KROPhases& picks, const Sta
     return {};
 }
 
-Status read_arr_file(const std::string& path, const StationTable& stations, const PhaseNameTable& names,
-                     KROPhases& picks, ArrReadReport* report) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::failure("Cannot open the phase list '" + path + "'");
-    ArrReadReport local;
-    ArrReadReport& r = report ? *report : local;
-    std::string line;
-    while (std::getline(in, line)) {
+void read_arr_text(std::string_view text, const StationTable& stations, const PhaseNameTable& names,
+                   KROPhases& picks, ArrReadReport& r) {
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = text.find('\n', position);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(position, end - position));
+        position = end + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) break;
         ++r.lines;
@@ -123,10 +145,32 @@ Status read_arr_file(const std::string& path, const StationTable& stations, cons
             r.problems.push_back(where + "no arrival time in columns 7-23");
             continue;
         }
-        double deltim = number_at(line, 81).value_or(0.0);
+        if (!is_valid_time(*time)) {
+            r.problems.push_back(where + "the arrival time '" + field(line, 7, 23) +
+                                 "' in columns 7-23 is not a time of the years 1-9999");
+            continue;
+        }
+        const auto deltim_read = number_at(line, 81);
+        const auto amp_read = number_at(line, 136, 10);
+        const auto period_read = number_at(line, 147, 7);
+        const NumberField numbers[] = {
+            {"arrival-time uncertainty", 81, 86, deltim_read, kAnySize},
+            {"amplitude", 136, 145, amp_read, 1000.0 * kLargestFloat},  // nm, kept in micrometres
+            {"period", 147, 153, period_read, kLargestFloat},
+        };
+        std::string unusable;
+        for (const NumberField& n : numbers) {
+            unusable = why_unusable(line, n);
+            if (!unusable.empty()) break;
+        }
+        if (!unusable.empty()) {
+            r.problems.push_back(where + unusable);
+            continue;
+        }
+        double deltim = deltim_read.value_or(0.0);
         if (!(deltim > 0.0)) deltim = 2.0;
-        const double amp = number_at(line, 136, 10).value_or(0.0) / 1000.0;
-        const double period = number_at(line, 147, 7).value_or(0.0);
+        const double amp = amp_read.value_or(0.0) / 1000.0;
+        const double period = period_read.value_or(0.0);
         const char fm = char_at(line, 165);
         const int first_motion = fm == 'c' || fm == 'd' || fm == 'u' || fm == 'r'
                                      ? first_motion_from_letter(fm, kFirstMotionUnknown)
@@ -163,6 +207,15 @@ Status read_arr_file(const std::string& path, const StationTable& stations, cons
         }
         if (!matched) ++r.unmatched;
     }
+}
+
+Status read_arr_file(const std::string& path, const StationTable& stations, const PhaseNameTable& names,
+                     KROPhases& picks, ArrReadReport* report) {
+    std::string text;
+    if (Status s = read_whole_file(path, text); !s)
+        return Status::failure("Cannot read the phase list '" + path + "': " + s.message());
+    ArrReadReport local;
+    read_arr_text(text, stations, names, picks, report ? *report : local);
     return {};
 }
 

@@ -4,6 +4,7 @@
 // separator whatever the locale.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/status.hpp"
@@ -38,9 +39,18 @@ struct ArrReadReport {
 // empty line. Each line inserts one pick for every station with its exact
 // name, every channel slot of it with that name ignoring case and every
 // phase name that equals the phase text. New picks are included when
-// their curve is available, with weight class 1. A file that does not open
-// gives a failure and leaves the list unchanged.
+// their curve is available, with weight class 1. A line is skipped, with
+// its number and the reason in the report, when it lacks station, channel
+// or phase, when its arrival time is no valid time (is_valid_time), when
+// a number in it is not finite, or when an amplitude or period lies beyond
+// the range of a pick's fields. A file that cannot be read (missing, no
+// regular file, larger than kMaxTextFileBytes) gives a failure and leaves
+// the list unchanged.
 Status read_arr_file(const std::string& path, const StationTable& stations, const PhaseNameTable& names,
                      KROPhases& picks, ArrReadReport* report = nullptr);
+
+// The same on the text of a file.
+void read_arr_text(std::string_view text, const StationTable& stations, const PhaseNameTable& names,
+                   KROPhases& picks, ArrReadReport& report);
 
 }  // namespace kro

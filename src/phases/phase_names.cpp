@@ -1,6 +1,8 @@
 #include "phases/phase_names.hpp"
 
-#include <fstream>
+#include <filesystem>
+
+#include "core/atomic_file.hpp"
 
 namespace kro {
 
@@ -36,18 +38,64 @@ const std::vector<std::string>& phase_marks_without_curve() {
 
 PhaseNameTable::PhaseNameTable() { load_built_in(); }
 
-bool PhaseNameTable::load(const std::string& folder) {
+bool is_curve_file_name(std::string_view name) {
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7f) return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> parse_phase_list(std::string_view text,
+                                                                  std::vector<std::string>& problems) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string phase;
+    int line = 1;
+    std::size_t at = 0;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    while (at < text.size()) {
+        if (blank(text[at])) {
+            if (text[at++] == '\n') ++line;
+            continue;
+        }
+        const std::size_t begin = at;
+        while (at < text.size() && !blank(text[at])) ++at;
+        std::string word(text.substr(begin, at - begin));
+        if (phase.empty()) {
+            phase = std::move(word);
+            continue;
+        }
+        if (!is_curve_file_name(word)) {
+            problems.push_back("phaselist line " + std::to_string(line) + ": the curve name of phase " + phase +
+                               " is no plain file name (it holds '/', '\\', '..' or a control character); " +
+                               phase + " has no curve");
+            word.clear();
+        }
+        pairs.emplace_back(std::move(phase), std::move(word));
+        phase.clear();
+    }
+    return pairs;
+}
+
+bool PhaseNameTable::load(const std::string& folder, std::vector<std::string>* problems) {
     std::string path = folder;
     if (!path.empty() && path.back() != '/') path += '/';
     path += "phaselist";
-    std::ifstream in(path);
-    if (!in) {
+    std::error_code ec;
+    std::string text;
+    if (!std::filesystem::exists(path, ec)) {
         load_built_in();
         return false;
     }
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::string name, curve;
-    while (in >> name >> curve) pairs.emplace_back(name, curve);
+    if (Status s = read_whole_file(path, text); !s) {
+        if (problems) problems->push_back(s.message() + "; the built-in phase names are used");
+        load_built_in();
+        return false;
+    }
+    std::vector<std::string> found;
+    const auto pairs = parse_phase_list(text, found);
+    if (problems) problems->insert(problems->end(), found.begin(), found.end());
     assign(pairs);
     return true;
 }
@@ -58,9 +106,9 @@ void PhaseNameTable::assign(const std::vector<std::pair<std::string, std::string
     names_.clear();
     curves_.clear();
     for (const auto& [name, curve] : pairs) {
-        if (name.empty() || curve.empty()) continue;
+        if (name.empty()) continue;
         names_.push_back(name);
-        curves_.push_back(curve);
+        curves_.push_back(is_curve_file_name(curve) ? curve : std::string());
     }
     finish();
 }

@@ -15,12 +15,12 @@ public:
     // The built-in table.
     PhaseNameTable();
 
-    // Reads `folder`/phaselist: whitespace-separated words taken two at a
-    // time (phase name, curve name). When the file does not open the
+    // Reads `folder`/phaselist (parse_phase_list). When there is no such
+    // file, or it cannot be read (then with the reason in `problems`), the
     // built-in pairs are used. Either way the eight marks "tx", "Sx", "Unk",
     // "_", "N", "I", "E", "Tk" follow with no curve. Every curve starts not
     // available. Returns whether the file was read.
-    bool load(const std::string& folder);
+    bool load(const std::string& folder, std::vector<std::string>* problems = nullptr);
     // Replaces the table by the built-in pairs and the eight marks.
     void load_built_in();
     // Replaces the table by these pairs and the eight marks.
@@ -47,6 +47,18 @@ private:
     std::vector<char> available_;
     std::unordered_map<std::string, int> index_;
 };
+
+// The pairs of a phaselist file: whitespace-separated words taken two at a
+// time (phase name, curve name); an odd last word is left over. A curve
+// name becomes the name of a file in the travel-time folder, so one that
+// is no plain file name (is_curve_file_name) is refused: its phase keeps
+// an empty curve name and `problems` says so with the line.
+std::vector<std::pair<std::string, std::string>> parse_phase_list(std::string_view text,
+                                                                  std::vector<std::string>& problems);
+
+// A name that stays inside its folder as a file name: not empty, not "."
+// and without '/', '\\', ".." or control characters.
+bool is_curve_file_name(std::string_view name);
 
 // The phase names of the eight marks that have no travel-time curve.
 const std::vector<std::string>& phase_marks_without_curve();

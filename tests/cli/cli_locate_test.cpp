@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "cli/commands_location.hpp"
@@ -23,20 +24,25 @@ protected:
         write_ini("[GODOGRAPH]\nN#=0\nDIR0=" + kDemo + "/tables\n");
     }
 
-    // The demo stations (STA LAT LON ELEV_KM CHANNELS...) as SITE rows with their channels.
-    void add_demo_stations() {
+    // The demo stations (STA LAT LON ELEV_KM CHANNELS...) as SITE rows with
+    // their channels, but for `left_out`; all at (`lat`, `lon`) when given.
+    void add_demo_stations_but(const std::string& left_out, std::optional<double> lat = {},
+                               std::optional<double> lon = {}) {
         std::ifstream in(kDemo + "/event/stations.txt");
         for (std::string line; std::getline(in, line);) {
             if (line.empty() || line[0] == '#') continue;
             std::istringstream fields(line);
             std::string sta;
-            double lat = 0, lon = 0, elev = 0;
-            fields >> sta >> lat >> lon >> elev;
+            double sta_lat = 0, sta_lon = 0, elev = 0;
+            fields >> sta >> sta_lat >> sta_lon >> elev;
+            if (sta == left_out) continue;
             std::vector<std::string> channels;
             for (std::string chan; fields >> chan;) channels.push_back(chan);
-            add_station(sta, lat, lon, elev, channels, 100.0);
+            add_station(sta, lat.value_or(sta_lat), lon.value_or(sta_lon), elev, channels, 100.0);
         }
     }
+    void add_demo_stations() { add_demo_stations_but(""); }
+    void add_demo_stations_at(double lat, double lon) { add_demo_stations_but("", lat, lon); }
 };
 
 // The demo event lies at 47.50 N, 11.00 E, 10 km (kro-cli demo event); its
@@ -56,30 +62,45 @@ TEST_F(CliLocate, DemoEventWithTheDatabaseStations) {
     }
 }
 
+// Each failure exits with status 1, says why, and prints no hypocentre.
 TEST_F(CliLocate, Problems) {
+    const std::string arr = kDemo + "/event/demo.arr";
     const struct {
         std::string name;
         bool stations;
         std::vector<std::string> args;
-        int status;
         std::string err;
     } cases[] = {
-        {"empty station table", false, {kDemo + "/event/demo.arr"}, cli::kExitFailure,
-         "The station table (SITE) of the main database is empty"},
-        {"unreachable database", true, {kDemo + "/event/demo.arr", "ODBC=KRO_NO_SUCH_SOURCE"}, cli::kExitFailure,
-         "Cannot open the main database"},
-        {"no tables in the folder", true, {kDemo + "/event/demo.arr", "--tables", folder.file("none")},
-         cli::kExitFailure, "No included picks to locate"},
-        {"picks of unknown stations", false, {kDemo + "/event/demo.arr"}, cli::kExitFailure,
-         "line(s) name a station or phase that is not known"},
+        {"empty station table", false, {arr}, "The station table (SITE) of the main database is empty"},
+        {"unreachable database", true, {arr, "ODBC=KRO_NO_SUCH_SOURCE"}, "Cannot open the main database"},
+        {"no tables in the folder", true, {arr, "--tables", folder.file("none")}, "No included picks to locate"},
+        {"picks of unknown stations", false, {arr},
+         "line(s) name a station, channel or phase that is not known\nNothing was located"},
+        {"one unknown station", false, {arr}, "2 line(s) name a station, channel or phase that is not known"},
+        {"a station twice", false, {arr}, "Station FUR appears more than once in the station table"},
+        {"a station at latitude 95", false, {arr}, "Station FUR has no valid coordinates (latitude 95.0000"},
+        {"all stations at one place", false, {arr}, "The picks come from 1 distinct station position(s)"},
+        {"start below the regional tables", true, {arr, "--start", "47", "11", "100"},
+         "The start depth 100 km lies outside the depths the travel-time curves of the picked phases cover"},
     };
     for (const auto& c : cases) {
         prepare(SchemaKind::Main);
         if (c.stations) add_demo_stations();
         if (c.name == "picks of unknown stations") add_station("OTHER", 40.0, 20.0, 0.0, {"BHZ"}, 100.0);
+        if (c.name == "one unknown station") add_demo_stations_but("BUG");
+        if (c.name == "a station twice") {
+            add_demo_stations();
+            add_station("FUR", 48.0, 11.0, 0.5, {"HHZ", "HHN", "HHE"}, 100.0);
+        }
+        if (c.name == "a station at latitude 95") {
+            add_demo_stations_but("FUR");
+            add_station("FUR", 95.0, 11.0, 0.5, {"HHZ", "HHN", "HHE"}, 100.0);
+        }
+        if (c.name == "all stations at one place") add_demo_stations_at(47.0, 11.0);
         const CliRun r = run(cli::run_locate, c.args);
-        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.status, cli::kExitFailure) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
     }
 }
 

@@ -55,6 +55,7 @@ TEST(Locators, RecoverASyntheticHypocentre) {
             EXPECT_NEAR(r->depth, c.h.depth, c.depth_km) << c.name << " " << method;
             EXPECT_NEAR(r->origin_time, c.h.time, c.time_s) << c.name << " " << method;
             EXPECT_FALSE(r->travel_time_missing) << c.name << " " << method;
+            EXPECT_TRUE(r->converged) << c.name << " " << method;
             EXPECT_LT(r->rms, c.noise + 0.1) << c.name << " " << method;
         }
     }

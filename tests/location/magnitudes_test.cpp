@@ -72,6 +72,55 @@ TEST(Magnitudes, Formulas) {
     EXPECT_EQ(magnitude_mwa(2, 1, 10).text(), "3.8");
 }
 
+// Inputs that give no magnitude (negative or non-finite amplitudes and
+// periods, distances outside [0, 180], non-finite depths, values too far
+// apart for a double) fail with a message in every type instead of giving
+// NaN or infinity as a result.
+TEST(Magnitudes, InputsThatGiveNoMagnitudeFail) {
+    const auto q = linear_calibration();
+    ASSERT_TRUE(q);
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const char* period = "The period must be a finite number of seconds above 0";
+    const char* amplitude = "The amplitude must be a finite number of micrometres above 0";
+    const char* distance = "The distance must lie in [0, 180] degrees";
+    const char* depth = "The depth must be a finite number of km";
+    const char* coda = "The coda duration must lie in [10, 1000) s and the amplitude in [0.002, 3000] um";
+    const char* hypocentral = "Hypocentral distance is out of acceptable range (5-800 km.)";
+    struct Case {
+        const char* name;
+        MagnitudeResult result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Ms negative amplitude", magnitude_ms(-10, 1, 30), amplitude},
+        {"Ms negative period", magnitude_ms(10, -1, 30), period},
+        {"Ms nan amplitude", magnitude_ms(nan, 1, 30), amplitude},
+        {"Ms infinite period", magnitude_ms(10, inf, 30), period},
+        {"Ms nan distance", magnitude_ms(10, 1, nan), distance},
+        {"Ms negative distance", magnitude_ms(10, 1, -3), distance},
+        {"Ms ratio beyond a double", magnitude_ms(1e300, 1e-300, 30), "The magnitude is not a finite number"},
+        {"Mb negative amplitude", magnitude_mb(-3, 2, 50, 10, q), amplitude},
+        {"Mb nan period", magnitude_mb(3, nan, 50, 10, q), period},
+        {"Mb distance beyond 180", magnitude_mb(3, 2, 181, 10, q), distance},
+        {"Mb nan depth", magnitude_mb(3, 2, 50, nan, q), depth},
+        {"MPLP negative period", magnitude_mplp(4, -2, 1, 0, q), period},
+        {"MPLP infinite depth", magnitude_mplp(4, 2, 1, inf, q), depth},
+        {"MPSP nan amplitude", magnitude_mpsp(nan, 2, 1, 0, q), amplitude},
+        {"MKT negative amplitude", magnitude_coda(-1, 30), coda},
+        {"MKT nan duration", magnitude_coda(1, nan), coda},
+        {"MKT duration too short", magnitude_coda(1, 9.99), coda},
+        {"MWA nan amplitude", magnitude_mwa(nan, 1, 10), "The amplitude must be a finite number of micrometres"},
+        {"MWA nan distance", magnitude_mwa(1, nan, 10), hypocentral},
+        {"MWA infinite depth", magnitude_mwa(1, 1, inf), hypocentral},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.result.ok) << c.name;
+        EXPECT_EQ(c.result.message, c.message) << c.name;
+    }
+    EXPECT_EQ(magnitude_coda(-1, 30).caption, "Error");
+}
+
 TEST(Magnitudes, CodaMagnitudeRanges) {
     struct Case {
         double tau, amplitude, expected;
@@ -132,6 +181,12 @@ TEST(EnergyClass, VegikBranchesAndRange) {
         {4, 3, 1, 1, 1.84 * (2.11 * std::log10(5.0) + 1.32 + std::log10(2.0))},
         {4, 0, 1, 1, -1},
         {100, 0, 0, 1, -1},
+        {100, 0, -1, 1, -1},
+        {100, 0, 1, std::nan(""), -1},
+        {std::nan(""), 0, 1, 1, -1},
+        {100, std::nan(""), 1, 1, -1},
+        {-100, 0, 1, 1, -1},
+        {100, 0, HUGE_VAL, 1, -1},
     };
     for (const Case& c : cases) {
         const auto k = vegik_class(c.distance, c.depth, c.ap, c.as);
@@ -183,6 +238,11 @@ TEST(EnergyClass, NomogramChecksAndResult) {
     const NomogramOutcome out = outcome();
     EXPECT_EQ(out.message, "Parameters for class calculation are out of acceptable range");
     EXPECT_EQ(out.caption, "Class");
+    for (const int nan_input : {0, 1, 2}) {
+        double v[] = {100, 1, 1};
+        v[nan_input] = std::nan("");
+        EXPECT_FALSE(nomogram_class(v[0], v[1], v[2])) << nan_input;
+    }
     EXPECT_NEAR(*nomogram_class(100, 1, 1), 0.074 * (3.33425e-9 * 1e6 - 2.48002e-5 * 1e4 + 6.99801 + 53.30075) +
                                                 1.847 * std::log10(2.0) + 5.23,
                 1e-9);

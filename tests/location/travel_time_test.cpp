@@ -63,18 +63,44 @@ TEST(TravelTimeCurve, BadFilesSayWhatIsWrong) {
         {"title only\n", "ends before the number of depths"},
         {"t\nmany\n", "'many' is not the number of depths"},
         {"t\n2\n0 x\n", "line 3: 'x' is not a number"},
-        {"t\n2\n0 10\n2\n0 1\n1 2 3\n", "ends after 3 of 4 values"},
+        {"t\n2\n0 10\n2\n0 1\n1 2 3   # one short\n", "ends after 3 of 4 values"},
+        {"t\n2\n0 10\n2\n0 1\n1 2 3\n", "line 5: the file declares 4 values but the rest of it holds at most 3"},
         {"t\n2\n0 10 20\n", "line 3: more numbers than the 2 depths"},
         {"t\n2\n10 0\n2\n0 1\n1 2 3 4\n", "the depths do not ascend"},
         {"t\n1\n0\n2\n0 1\n1 2\n", "at least two depths and two distances"},
+        // Numbers that would put NaN or an overflow into the spline; -1 marks
+        // a missing point and stays allowed (MissingPointsCutTheSpline).
+        {"t\n2\n0 10\n2\n0 1\n1 nan\n3 4\n", "line 6: 'nan' is not a finite number within +-1000000000"},
+        {"t\n2\n0 10\n2\n0 1\n1 2\n-inf 4\n", "line 7: '-inf' is not a finite number"},
+        {"t\n2\n0 10\n2\n0 1e308\n1 2\n3 4\n", "line 5: '1e308' is not a finite number"},
+        {"t\n2\n0 10\n2\n0 1\n1 2e9\n3 4\n", "line 6: '2e9' is not a finite number"},
+        {"t\n2\n0 10\n3\n0 1e-30 1\n0 1e9 0\n0 1e9 0\n", "too steeply between neighbouring distances"},
+        // Declared counts the rest of the file cannot hold fail before any
+        // memory is taken for them (a file of a few bytes declaring
+        // 100000 x 100000 values would ask for 40 GB).
+        {"t\n100000\n0 1 2\n", "line 2: the file declares 100000 depths but the rest of it holds at most 3 numbers"},
+        {"t\n2\n0 1\n100000\n0 1\n", "the file declares 100000 distances"},
     };
     for (const Case& k : cases) {
         TravelTimeCurve c;
         const Status s = parse_curve_text(k.text, c);
         ASSERT_FALSE(s) << k.text;
-        EXPECT_NE(s.message().find(k.message), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find(k.message), std::string::npos) << k.text << ": " << s.message();
         EXPECT_FALSE(c.available);
     }
+}
+
+// The count of values is the product of the two axes: it is checked
+// against the text as a whole, not axis by axis.
+TEST(TravelTimeCurve, DeclaredValuesBeyondTheTextFailBeforeReading) {
+    std::string axis;
+    for (int i = 0; i < 1000; ++i) axis += std::to_string(i) + " ";
+    TravelTimeCurve c;
+    const Status s = parse_curve_text("t\n1000\n" + axis + "\n1000\n" + axis + "\n1 2 3\n", c);
+    ASSERT_FALSE(s);
+    EXPECT_NE(s.message().find("the file declares 1000000 values but the rest of it holds at most 3 numbers"),
+              std::string::npos)
+        << s.message();
 }
 
 TEST(TravelTimeTables, DemoSetLoadsGlobalAndRegionalCurves) {
@@ -137,6 +163,21 @@ TEST(TravelTimeTables, ACorruptFileIsReportedAndLeftOut) {
     EXPECT_FALSE(t.names.curve_available(1));
     ASSERT_EQ(t.problems.size(), 1u);
     EXPECT_NE(t.problems[0].find("/S'"), std::string::npos);
+}
+
+// A curve name of the phaselist that would lead out of the folder is not
+// followed: the phase stays without a curve and the problem is reported.
+TEST(TravelTimeTables, CurveNamesOutsideTheFolderAreNotFollowed) {
+    test::TempFolder dir;
+    test::write_file(dir.file("tables/phaselist"), "P ../P\nS S\n");
+    test::write_file(dir.file("P"), kLinear);
+    test::write_file(dir.file("tables/S"), kLinear);
+    TravelTimeTables t;
+    t.load(dir.file("tables"));
+    EXPECT_FALSE(t.names.curve_available(t.names.phase_index("P")));
+    EXPECT_TRUE(t.names.curve_available(t.names.phase_index("S")));
+    ASSERT_EQ(t.problems.size(), 1u);
+    EXPECT_NE(t.problems[0].find("phaselist line 1"), std::string::npos) << t.problems[0];
 }
 
 TEST(TravelTimeTables, InverseOperationsFindTheDistance) {

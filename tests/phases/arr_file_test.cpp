@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <string>
 
 #include "../core/test_support.hpp"
@@ -145,12 +146,61 @@ TEST(ArrFile, ReadingStopsAtAnEmptyLineAndSkipsWhatItCannotPlace) {
     EXPECT_EQ(list.find_phase(0, 0, s.names.phase_index("Pg")), nullptr);
 }
 
+// A line whose time is no valid time or whose number fields are not finite
+// (or too large for a pick) is reported with its number and skipped; the
+// lines around it still load.
+TEST(ArrFile, LinesWithUnusableNumbersAreReportedAndSkipped) {
+    ArrSetup s;
+    const std::string good = format_arr_line(s.pick(0, 0, "P", 1000.0), s.stations, s.names, 0.0);
+    struct Case {
+        const char* name;
+        std::size_t column;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nan time", 7, "              nan", "the arrival time 'nan' in columns 7-23 is not a time of the years 1-9999"},
+        {"infinite time", 7, "             -inf", "is not a time of the years 1-9999"},
+        {"time beyond year 9999", 7, "             1e19", "the arrival time '1e19'"},
+        {"time before year 1", 7, "     -62135596801", "is not a time of the years 1-9999"},
+        {"nan uncertainty", 81, "   nan", "the arrival-time uncertainty 'nan' in columns 81-86 is not a finite number"},
+        {"infinite amplitude", 136, "       inf", "the amplitude 'inf' in columns 136-145 is not a finite number"},
+        {"amplitude beyond a double", 136, "1e99999999", "the amplitude '1e99999999' in columns 136-145 is not a finite"},
+        {"amplitude beyond a float", 136, "     1e45 ", "the amplitude '1e45' in columns 136-145 is too large for a pick"},
+        {"nan period", 147, "    nan", "the period 'nan' in columns 147-153 is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        std::string bad = good;
+        bad.replace(c.column, std::string(c.text).size(), c.text);
+        KROPhases list;
+        ArrReadReport report;
+        read_arr_text(good + "\n" + bad + "\n" + good + "\n", s.stations, s.names, list, report);
+        EXPECT_EQ(report.lines, 3) << c.name;
+        EXPECT_EQ(report.picks, 2) << c.name;
+        EXPECT_EQ(list.count(), 1) << c.name;  // the same pick twice
+        ASSERT_EQ(report.problems.size(), 1u) << c.name;
+        EXPECT_EQ(report.problems[0].rfind("line 2: ", 0), 0u) << c.name << ": " << report.problems[0];
+        EXPECT_NE(report.problems[0].find(c.reason), std::string::npos) << c.name << ": " << report.problems[0];
+    }
+}
+
+TEST(FixedText, NumbersBeyondTheRangeOfADoubleReadAsScanfReadsThem) {
+    EXPECT_EQ(scan_number(" 1e99999999").value_or(0), HUGE_VAL);
+    EXPECT_EQ(scan_number("-1e400").value_or(0), -HUGE_VAL);
+    EXPECT_EQ(scan_number("1e-99999").value_or(1), 0.0);
+    EXPECT_TRUE(std::isnan(scan_number("nan").value_or(0)));
+    EXPECT_EQ(scan_number("1e99999999", 4).value_or(0), 1e99);
+}
+
 TEST(ArrFile, FailuresLeaveListAndFileAlone) {
     ArrSetup s;
     test::TempFolder dir;
     KROPhases list;
     list.insert_phase(s.pick(0, 0, "P", 10));
     EXPECT_FALSE(read_arr_file(dir.file("absent.arr"), s.stations, s.names, list));
+    const Status folder = read_arr_file(dir.path().string(), s.stations, s.names, list);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.message().rfind("Cannot read the phase list '", 0), 0u) << folder.message();
     EXPECT_EQ(list.count(), 1);
     test::write_file(dir.file("plain"), "a file, not a folder");
     const Status written = write_arr_file(dir.file("plain/x.arr"), list, s.stations, s.names);
