@@ -100,7 +100,9 @@ TEST(DemoEvent, PicksAreTheFirstArrivalsOfTheLayeredCrust) {
             EXPECT_NEAR(pair.true_time - kDemoEvent.origin, time_of(pair.chosen, a.distance), 1e-6);
             const std::string_view other = pair.chosen == pair.phases[0] ? pair.phases[1] : pair.phases[0];
             const double other_time = time_of(other, a.distance);
-            if (other_time >= 0.0) EXPECT_GT(other_time, pair.true_time - kDemoEvent.origin) << other;
+            if (other_time >= 0.0) {
+                EXPECT_GT(other_time, pair.true_time - kDemoEvent.origin) << other;
+            }
         }
         const SEISMIC_PHASE* p = picks.find_phase(a.station, 0, tables.names.phase_index(a.p_phase));
         ASSERT_TRUE(p);
