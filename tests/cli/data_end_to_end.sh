@@ -5,10 +5,12 @@
 cli=$1
 home=$XDG_CONFIG_HOME
 rm -rf "$home" && mkdir -p "$home/kro" "$home/css" || exit 1
-printf '[KRO_E2E_DATA]\nDriver=SQLite3\nDatabase=%s\nLoadExt=%s\nTimeout=5000\n' "$home/main.sqlite" "$2" >"$ODBCINI"
+# isql gets a source without the extension: it is built for the sanitizers.
+printf '[%s]\nDriver=SQLite3\nDatabase=%s\nLoadExt=%s\nTimeout=5000\n\n' KRO_E2E_DATA "$home/main.sqlite" "$2" \
+    KRO_E2E_DATA_PLAIN "$home/main.sqlite" "" >"$ODBCINI"
 printf '[DATA]\nDIR=%s\n' "$home/store" >"$home/kro/KRO.INI"
 "$cli" db init main odbc=KRO_E2E_DATA >/dev/null || exit 1
-sql() { echo "$1" | isql -b KRO_E2E_DATA >/dev/null || exit 1; }
+sql() { echo "$1" | isql -b KRO_E2E_DATA_PLAIN >/dev/null || exit 1; }
 # kro-cli on the data source; its output, then its errors.
 run() {
     "$cli" "$@" odbc=KRO_E2E_DATA >"$home/out" 2>"$home/err"

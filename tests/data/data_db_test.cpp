@@ -89,7 +89,7 @@ protected:
         test::write_file(css.file("a.wfdisc"), text);
     }
     CssImportResult import(const StationTable& table) {
-        return import_css_folder(css.path().string(), table, ctx.settings.data_folder, main, messenger);
+        return import_css_folder(css.path.string(), table, ctx.settings.data_folder, main, messenger);
     }
     std::vector<std::string> stored_files() const {
         std::vector<std::string> names;
@@ -116,8 +116,17 @@ protected:
                          "EXECUTE FUNCTION refuse_filelist()");
         }
     }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(css.path, ec);
+        DbTest::TearDown();
+    }
+    // The data folder, and a folder of wfdisc files beside it.
     test::TempFolder store;
-    test::TempFolder css;
+    struct {
+        std::filesystem::path path;
+        std::string file(const std::string& name) const { return (path / name).string(); }
+    } css{store.path().string() + "-css"};
 };
 
 TEST_F(DataDb, StationTableSlotsAndCoordinates) {
@@ -202,7 +211,7 @@ TEST_F(DataDb, ImportStopsAtTheFirstError) {
     };
     test::write_file(css.file("a.wfdisc"), line("g2", "abc.w") + line("s4", "missing.w"));
     test::write_file(css.file("abc.w"), std::string(8, '\0'));
-    const CssImportResult r = import_css_folder(css.path().string(), table, ctx.settings.data_folder, main, messenger);
+    const CssImportResult r = import_css_folder(css.path.string(), table, ctx.settings.data_folder, main, messenger);
     EXPECT_TRUE(r.stopped_by_error);
     ASSERT_EQ(messenger.boxes.size(), 1u);
     EXPECT_EQ(messenger.boxes[0].text, "Can't convert data of type g2");
@@ -213,16 +222,16 @@ TEST_F(DataDb, ImportStopsAtTheFirstError) {
     test::write_file(css.file("a.wfdisc"), line("s4", "abc.w"));
     test::write_file(store.file("occupied"), "a file where the data folder should be");
     const CssImportResult unwritable =
-        import_css_folder(css.path().string(), table, store.file("occupied"), main, messenger);
+        import_css_folder(css.path.string(), table, store.file("occupied"), main, messenger);
     EXPECT_EQ(unwritable.files_written, 0);
     ASSERT_EQ(messenger.boxes.size(), 1u);
     EXPECT_EQ(messenger.boxes[0].text, "Can't open file '" + store.file("occupied") + "/ABC/001640-01011970.BHZ'");
 
     messenger.boxes.clear();
     test::write_file(css.file("a.wfdisc"), line("s4", "missing.w"));
-    import_css_folder(css.path().string(), table, ctx.settings.data_folder, main, messenger);
+    import_css_folder(css.path.string(), table, ctx.settings.data_folder, main, messenger);
     ASSERT_EQ(messenger.boxes.size(), 1u);
-    EXPECT_EQ(messenger.boxes[0].text, "File opening error " + (css.path() / "missing.w").string());
+    EXPECT_EQ(messenger.boxes[0].text, "File opening error " + (css.path / "missing.w").string());
     EXPECT_TRUE(read_filelist(main, {}).empty());
 }
 
