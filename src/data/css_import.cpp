@@ -1,6 +1,5 @@
 #include "data/css_import.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
