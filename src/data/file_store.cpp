@@ -204,7 +204,12 @@ Status StoreFileWrite::publish() {
         for (;;) {
             backup = stem + std::to_string(::getpid()) + "-" + std::to_string(backup_counter++);
             if (::link(path_.c_str(), backup.c_str()) == 0) break;
-            if (errno != EEXIST) return Status::failure(describe("Cannot keep the older content of", path_, errno));
+            if (errno == EEXIST) continue;
+            // A file system without hard links: a copy keeps the content.
+            std::error_code ec;
+            if (std::filesystem::copy_file(path_, backup, ec)) break;
+            if (ec != std::errc::file_exists)
+                return Status::failure("Cannot keep the older content of \"" + path_ + "\": " + ec.message());
         }
     }
     if (std::rename(temp_.c_str(), path_.c_str()) != 0) {
