@@ -98,9 +98,9 @@ int run_import_css(const std::vector<std::string>& input, Env& env) {
     if (!session.load_stations(table)) return kExitFailure;
     const CssImportResult result =
         import_css_folder(args[0], table, data_folder, session.database().main(), env.messenger);
-    for (const XChan& x : result.inventory.records())
-        env.out << x.sta << ' ' << x.chan << ' ' << number_text("%.4f", x.tmin) << ' ' << number_text("%.4f", x.tmax)
-                << '\n';
+    if (result.temporaries_removed > 0)
+        env.err << "Removed " << result.temporaries_removed << " temporary file(s) that a stopped import left in "
+                << data_folder << '\n';
     if (result.stopped_by_error) {
         env.err << "The import stopped at the error above; the " << result.files_written
                 << " file(s) stored before it are kept\n";
@@ -110,6 +110,9 @@ int run_import_css(const std::vector<std::string>& input, Env& env) {
         env.err << "No wfdisc line of " << args[0] << " names a station channel of the station table\n";
         return kExitFailure;
     }
+    for (const XChan& x : result.inventory.records())
+        env.out << x.sta << ' ' << x.chan << ' ' << number_text("%.4f", x.tmin) << ' ' << number_text("%.4f", x.tmax)
+                << '\n';
     return kExitOk;
 }
 
@@ -123,7 +126,7 @@ KRO_CLI_COMMAND(stations, "[NAME=VALUE...]",
                 run_stations);
 KRO_CLI_COMMAND_NAMED(import_css, "import-css", "FOLDER [NAME=VALUE...]",
                 "imports the CSS 3.0 wfdisc files of a folder into the file store; prints one STA CHAN TMIN TMAX "
-                "line per imported station channel",
+                "line per imported station channel when every line was imported",
                 run_import_css);
 
 }  // namespace kro::cli

@@ -50,9 +50,12 @@ bool Session::load_stations(StationTable& table) {
 
 bool read_blocks(Session& session, const StationTable& stations, const std::string& sta, const std::string& chan,
                  EpochTime t1, EpochTime t2, KRODataBlockArray& array) {
-    read_channel_window(session.database(), session.settings(), sta, chan, t1, t2, array);
-    if (array.count() > 0) return true;
     Env& env = session.env();
+    const std::vector<std::string> problems =
+        read_channel_window(session.database(), session.settings(), sta, chan, t1, t2, array);
+    for (const std::string& problem : problems) env.err << problem << '\n';
+    if (!problems.empty()) return false;
+    if (array.count() > 0) return true;
     const int station = stations.station_index(sta);
     if (station < 0)
         env.err << "Unknown station " << sta << ": it is not in the station table (SITE) and no data of it were "

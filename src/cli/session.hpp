@@ -61,8 +61,9 @@ struct ChannelSeries {
 };
 
 // Reads the blocks of the window through the configured catalogue. When
-// there are none, writes why to the error stream (an unknown station or
-// channel, or no data in the window) and gives false.
+// there are none, or a catalogue row could not be read, writes why to the
+// error stream (the refused rows, an unknown station or channel, or no data
+// in the window) and gives false.
 bool read_blocks(Session& session, const StationTable& stations, const std::string& sta, const std::string& chan,
                  EpochTime t1, EpochTime t2, KRODataBlockArray& array);
 

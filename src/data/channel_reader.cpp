@@ -17,23 +17,28 @@ bool wfdisc_source(Database& db, const AppSettings& settings) {
     return settings.waveforms_from_wfdisc && db.css_connected();
 }
 
-void read_from_filelist(Database& db, const AppSettings& settings, const std::string& sta, const std::string& chan,
-                        EpochTime t1, EpochTime t2, KRODataBlockArray& array) {
+std::vector<std::string> read_from_filelist(Database& db, const AppSettings& settings, const std::string& sta,
+                                            const std::string& chan, EpochTime t1, EpochTime t2,
+                                            KRODataBlockArray& array) {
     std::vector<FileListSegmentRow> rows;
     try {
         for (const FileListRow& r : select_segments(db.main(), sta, chan, t1, t2))
             rows.push_back({r.tbegin, r.sps, r.tqty, r.datatype, r.foff, r.cpath, r.calib, r.calper});
-    } catch (const DbError&) {
-        rows.clear();
+    } catch (const DbError& e) {
+        array.clear();
+        array.set_names(sta, chan);
+        return {e.what()};
     }
-    read_filelist_segments(rows, sta, chan, t1, t2, settings.data_folder, array);
+    return read_filelist_segments(rows, sta, chan, t1, t2, settings.data_folder, array);
 }
 
-void read_from_wfdisc(Database& db, const AppSettings& settings, const std::string& sta, const std::string& chan,
-                      EpochTime t1, EpochTime t2, KRODataBlockArray& array) {
+std::vector<std::string> read_from_wfdisc(Database& db, const AppSettings& settings, const std::string& sta,
+                                          const std::string& chan, EpochTime t1, EpochTime t2,
+                                          KRODataBlockArray& array) {
     std::string lower = chan;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::vector<WfdiscSegmentRow> rows;
+    std::vector<std::string> problems;
     try {
         Statement st(db.css());
         st.execute(
@@ -53,20 +58,23 @@ void read_from_wfdisc(Database& db, const AppSettings& settings, const std::stri
             row.calper = st.real(9);
             rows.push_back(std::move(row));
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
         // What was fetched before the error is read.
+        problems.emplace_back(e.what());
     }
-    read_wfdisc_segments(rows, sta, chan, t1, t2, settings.data_folder, settings.dirs_map, array);
+    for (std::string& refused :
+         read_wfdisc_segments(rows, sta, chan, t1, t2, settings.data_folder, settings.dirs_map, array))
+        problems.push_back(std::move(refused));
+    return problems;
 }
 
 }  // namespace
 
-void read_channel_window(Database& db, const AppSettings& settings, const std::string& sta, const std::string& chan,
-                         EpochTime t1, EpochTime t2, KRODataBlockArray& array) {
-    if (wfdisc_source(db, settings))
-        read_from_wfdisc(db, settings, sta, chan, t1, t2, array);
-    else
-        read_from_filelist(db, settings, sta, chan, t1, t2, array);
+std::vector<std::string> read_channel_window(Database& db, const AppSettings& settings, const std::string& sta,
+                                             const std::string& chan, EpochTime t1, EpochTime t2,
+                                             KRODataBlockArray& array) {
+    if (wfdisc_source(db, settings)) return read_from_wfdisc(db, settings, sta, chan, t1, t2, array);
+    return read_from_filelist(db, settings, sta, chan, t1, t2, array);
 }
 
 double channel_gain(Database& db, const AppSettings& settings, const std::string& sta, const std::string& chan,

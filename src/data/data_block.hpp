@@ -16,6 +16,13 @@
 
 namespace kro {
 
+// The bounds every segment described from outside (a wfdisc line, a
+// catalogue row) is held to: a sampling rate above 0 and at most
+// kMaxSampleRate samples per second (far above any seismic recorder), and at
+// most kMaxSegmentSamples samples (sample counts are 32-bit).
+inline constexpr double kMaxSampleRate = 1e6;
+inline constexpr double kMaxSegmentSamples = 2147483647.0;
+
 struct KRODataBlock {
     std::vector<float> samples;  // values as read, no calibration applied
     double sps = 0.0;            // samples per second

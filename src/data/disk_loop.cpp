@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/messenger.hpp"
+#include "data/path_names.hpp"
 #include "data/waveform_reader.hpp"
 #include "db/filelist.hpp"
 #include "db/odbc.hpp"
@@ -24,6 +25,19 @@ FileGone delete_file(const std::string& path, Messenger& messenger) {
     return FileGone::No;
 }
 
+// Deletes the stored file of a CPATH; one that leads out of the data folder
+// is never deleted and keeps its row.
+FileGone delete_stored_file(const std::string& data_folder, const std::string& cpath, Messenger& messenger) {
+    if (!stays_inside(cpath)) {
+        messenger.beep();
+        messenger.message_box("The FILELIST row names the file " + quoted_name(cpath) +
+                                  " outside the data folder; it is not deleted",
+                              kStandardCaption, MessageIcon::Warning, MessageButtons::Ok);
+        return FileGone::No;
+    }
+    return delete_file(join_stored_path(data_folder, cpath), messenger);
+}
+
 }  // namespace
 
 bool remove_stored_file(Connection& main, const std::string& data_folder, const std::string& cpath,
@@ -33,7 +47,7 @@ bool remove_stored_file(Connection& main, const std::string& data_folder, const 
     try {
         Transaction transaction(main);
         messenger.status_text("Remove files : " + path);
-        if (delete_file(path, messenger) == FileGone::Yes) {
+        if (delete_stored_file(data_folder, cpath, messenger) == FileGone::Yes) {
             delete_filelist_by_path(main, cpath);
             removed = true;
         }
@@ -55,7 +69,7 @@ int remove_station_files(Connection& main, const std::string& data_folder, const
             if (!row.cpath) continue;
             const std::string path = join_stored_path(data_folder, *row.cpath);
             messenger.status_text("Remove files : " + path);
-            if (delete_file(path, messenger) == FileGone::Yes) {
+            if (delete_stored_file(data_folder, *row.cpath, messenger) == FileGone::Yes) {
                 delete_filelist_by_path(main, *row.cpath);
                 ++removed;
             }

@@ -14,8 +14,10 @@ class Messenger;
 // Removes one stored file by its CPATH: the row is deleted when the file is
 // deleted or already gone; a file that cannot be deleted keeps its row and
 // shows "Error deleting file  %s" (warning icon, beep). The status line shows
-// "Remove files : %s" meanwhile. A database error shows the driver's text
-// and rolls back. Gives true when the row was removed.
+// "Remove files : %s" meanwhile. A CPATH that leads out of the data folder
+// (a ".." component) deletes nothing, keeps its row and says so (warning
+// icon, beep). A database error shows the driver's text and rolls back.
+// Gives true when the row was removed.
 bool remove_stored_file(Connection& main, const std::string& data_folder, const std::string& cpath,
                         Messenger& messenger);
 

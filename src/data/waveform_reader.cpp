@@ -4,11 +4,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <limits>
+#include <cstdio>
 #include <memory>
 
 #include "core/config.hpp"
+#include "data/path_names.hpp"
+#include "data/regular_file.hpp"
 #include "data/sample_encoding.hpp"
 #include "data/wfdisc_line.hpp"
 
@@ -18,6 +19,33 @@ namespace {
 // In samples: far above the rounding error of epoch times, far below any
 // real offset.
 constexpr double kSampleCountTolerance = 1e-4;
+
+std::string number_text(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return text;
+}
+
+// Reads what the file holds of `n` samples from `position` into the zeros
+// of `block`; the rest stays 0.
+void read_samples(const RegularFile& file, int code, long long position, std::int64_t n, KRODataBlock& block) {
+    const auto size = static_cast<std::uint64_t>(bytes_per_sample(code));
+    const auto start = static_cast<std::uint64_t>(position);
+    const std::uint64_t held = start < file.size() ? (file.size() - start) / size : 0;
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(held, static_cast<std::uint64_t>(n)));
+    if (count == 0) return;
+    if (code == kFloat32LE && std::endian::native == std::endian::little) {
+        // The file's floats are the block's: read them in place, and put
+        // back the zeros behind the last whole sample the file gave.
+        const std::size_t got = file.read_at(start, block.samples.data(), count * size);
+        std::fill(block.samples.begin() + static_cast<std::ptrdiff_t>(got / size), block.samples.end(), 0.0f);
+        return;
+    }
+    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(count * size);
+    const std::size_t got = file.read_at(start, bytes.get(), count * size);
+    decode_samples(code, bytes.get(), got / size, block.samples.data());
+}
+
 }  // namespace
 
 std::string join_stored_path(const std::string& folder, const std::string& stored) {
@@ -27,13 +55,30 @@ std::string join_stored_path(const std::string& folder, const std::string& store
     return native_path(path);
 }
 
+std::optional<std::string> segment_fault(const SegmentSource& segment) {
+    if (!is_valid_time(segment.tbegin))
+        return "the start time " + number_text(segment.tbegin) + " is not a time between the years 1 and 9999";
+    if (!(segment.sps > 0.0 && segment.sps <= kMaxSampleRate))
+        return "the sampling rate " + number_text(segment.sps) + " is not above 0 and at most " +
+               number_text(kMaxSampleRate);
+    if (!(segment.duration >= 0.0 && std::isfinite(segment.duration)))
+        return "the length " + number_text(segment.duration) + " s is not 0 or more";
+    if (segment.duration * segment.sps > kMaxSegmentSamples)
+        return "the length " + number_text(segment.duration) + " s at " + number_text(segment.sps) +
+               " samples/s holds more than " + number_text(kMaxSegmentSamples) + " samples";
+    if (!is_valid_time(segment.tbegin + segment.duration))
+        return "the segment ends after the year 9999 (length " + number_text(segment.duration) + " s)";
+    if (segment.offset < 0) return "the byte offset " + std::to_string(segment.offset) + " is negative";
+    return std::nullopt;
+}
+
 bool read_segment(KRODataBlock& block, const SegmentSource& segment, EpochTime t1, EpochTime t2,
                   const std::optional<std::string>& data_folder) {
     block.samples.clear();
+    if (segment_fault(segment) || !std::isfinite(t1) || !std::isfinite(t2)) return false;
     const double sps = segment.sps;
     const double tbegin = segment.tbegin;
     const double segment_end = tbegin + segment.duration;
-    if (!(sps > 0.0) || !std::isfinite(sps) || !std::isfinite(tbegin) || !std::isfinite(segment_end)) return false;
 
     long long skip = 0;
     EpochTime start = 0.0;
@@ -48,12 +93,13 @@ bool read_segment(KRODataBlock& block, const SegmentSource& segment, EpochTime t
         start = tbegin + static_cast<double>(skip) / sps;
         samples = (std::min(segment_end, t2) - start) * sps;
     }
-    // 3./4. No whole sample: no block. Counts are 32-bit. Times near 1e9 s
-    // carry rounding errors of about 1e-7 s, which must not cost a sample
-    // that lies inside (a segment of 1001 samples at 100 sps keeps 1001).
+    // 3./4. No whole sample: no block. Counts are 32-bit, and the segment's
+    // own length bounds them. Times near 1e9 s carry rounding errors of
+    // about 1e-7 s, which must not cost a sample that lies inside (a
+    // segment of 1001 samples at 100 sps keeps 1001).
     samples += kSampleCountTolerance;
     if (!(samples >= 1.0)) return false;
-    const auto n = static_cast<std::int64_t>(std::min(std::trunc(samples), double{std::numeric_limits<std::int32_t>::max()}));
+    const auto n = static_cast<std::int64_t>(std::min(std::trunc(samples), kMaxSegmentSamples));
 
     // 5. n zeros at the computed start.
     block.samples.assign(static_cast<std::size_t>(n), 0.0f);
@@ -61,38 +107,29 @@ bool read_segment(KRODataBlock& block, const SegmentSource& segment, EpochTime t
     block.sps = sps;
 
     // 6. Read what the file gives; the rest stays 0.
-    const std::string path = data_folder ? join_stored_path(*data_folder, segment.path) : native_path(segment.path);
     if (!is_decoded_code(segment.code)) return true;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return true;
+    const std::string path = data_folder ? join_stored_path(*data_folder, segment.path) : native_path(segment.path);
+    RegularFile file;
+    if (!file.open(path)) return true;
     const auto size = static_cast<long long>(bytes_per_sample(segment.code));
-    const long long position = segment.offset + skip * size;
-    if (position < 0) return true;
-    file.seekg(position);
-    if (!file) return true;
-    if (segment.code == kFloat32LE && std::endian::native == std::endian::little) {
-        // The file's floats are the block's: read them in place, and put
-        // back the zeros behind the last whole sample the file gave.
-        file.read(reinterpret_cast<char*>(block.samples.data()), static_cast<std::streamsize>(n * size));
-        const auto whole_samples = static_cast<std::size_t>(file.gcount() / size);
-        std::fill(block.samples.begin() + static_cast<std::ptrdiff_t>(whole_samples), block.samples.end(), 0.0f);
-        return true;
-    }
-    const auto byte_count = static_cast<std::size_t>(n * size);
-    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(byte_count);
-    file.read(reinterpret_cast<char*>(bytes.get()), static_cast<std::streamsize>(byte_count));
-    const auto whole_samples = static_cast<std::size_t>(file.gcount() / size);
-    decode_samples(segment.code, bytes.get(), whole_samples, block.samples.data());
+    read_samples(file, segment.code, segment.offset + skip * size, n, block);
     return true;
 }
 
-void read_filelist_segments(const std::vector<FileListSegmentRow>& rows, const std::string& sta,
-                            const std::string& chan, EpochTime t1, EpochTime t2, const std::string& data_folder,
-                            KRODataBlockArray& array) {
+std::vector<std::string> read_filelist_segments(const std::vector<FileListSegmentRow>& rows, const std::string& sta,
+                                                const std::string& chan, EpochTime t1, EpochTime t2,
+                                                const std::string& data_folder, KRODataBlockArray& array) {
     array.clear();
     array.set_names(sta, chan);
+    std::vector<std::string> refused;
     for (const FileListSegmentRow& row : rows) {
         if (!row.tbegin || !row.cpath) continue;
+        const std::string what = "The FILELIST row of " + sta + " " + chan + " starting at " +
+                                 number_text(*row.tbegin) + " (" + quoted_name(*row.cpath) + ")";
+        if (!stays_inside(*row.cpath)) {
+            refused.push_back(what + " names a file outside the data folder");
+            continue;
+        }
         SegmentSource segment;
         segment.path = *row.cpath;
         segment.offset = row.foff.value_or(512);
@@ -100,6 +137,10 @@ void read_filelist_segments(const std::vector<FileListSegmentRow>& rows, const s
         segment.duration = row.tqty.value_or(0.0);
         segment.sps = row.sps.value_or(0.0);
         segment.code = row.datatype.value_or(-1);
+        if (const auto fault = segment_fault(segment)) {
+            refused.push_back(what + ": " + *fault);
+            continue;
+        }
         KRODataBlock block;
         if (!read_segment(block, segment, t1, t2, data_folder)) continue;
         if (row.calib && row.calper) {
@@ -111,6 +152,7 @@ void read_filelist_segments(const std::vector<FileListSegmentRow>& rows, const s
         }
         array.append(std::move(block));
     }
+    return refused;
 }
 
 WfdiscSegmentRow wfdisc_segment_row(const WfdiscLine& line) {
@@ -118,7 +160,7 @@ WfdiscSegmentRow wfdisc_segment_row(const WfdiscLine& line) {
     row.time = line.time;
     row.samprate = line.samprate;
     row.nsamp = static_cast<int>(line.nsamp);
-    row.foff = static_cast<int>(line.foff);
+    row.foff = line.foff;
     row.datatype = line.datatype;
     row.dir = line.dir;
     row.dfile = line.dfile;
@@ -127,15 +169,27 @@ WfdiscSegmentRow wfdisc_segment_row(const WfdiscLine& line) {
     return row;
 }
 
-void read_wfdisc_segments(const std::vector<WfdiscSegmentRow>& rows, const std::string& sta, const std::string& chan,
-                          EpochTime t1, EpochTime t2, const std::string& data_folder, const FolderMapping& mapping,
-                          KRODataBlockArray& array) {
+std::vector<std::string> read_wfdisc_segments(const std::vector<WfdiscSegmentRow>& rows, const std::string& sta,
+                                              const std::string& chan, EpochTime t1, EpochTime t2,
+                                              const std::string& data_folder, const FolderMapping& mapping,
+                                              KRODataBlockArray& array) {
     array.clear();
+    std::vector<std::string> refused;
     for (const WfdiscSegmentRow& row : rows) {
         if (!row.time || !row.nsamp) continue;
         const auto code = reader_code_for_datatype(row.datatype);
         if (!code) continue;
+        const std::string what = "The wfdisc row of " + sta + " " + chan + " starting at " + number_text(*row.time) +
+                                 " (" + quoted_name(row.dir) + ", " + quoted_name(row.dfile) + ")";
         const auto mapped = std::find_if(mapping.begin(), mapping.end(), [&](const auto& m) { return m.first == row.dir; });
+        if (!is_plain_name(row.dfile)) {
+            refused.push_back(what + ": dfile is not a file name");
+            continue;
+        }
+        if (mapped == mapping.end() && !row.dir.empty() && !stays_inside(row.dir)) {
+            refused.push_back(what + ": dir leads out of the data folder");
+            continue;
+        }
         SegmentSource segment;
         segment.path = mapped != mapping.end() ? mapped->second + "\\" + row.dfile
                                                : data_folder + "\\" + row.dir + "\\" + row.dfile;
@@ -144,6 +198,10 @@ void read_wfdisc_segments(const std::vector<WfdiscSegmentRow>& rows, const std::
         segment.sps = row.samprate.value_or(0.0);
         segment.duration = segment.sps > 0.0 ? *row.nsamp / segment.sps : 0.0;
         segment.code = *code;
+        if (const auto fault = segment_fault(segment)) {
+            refused.push_back(what + ": " + *fault);
+            continue;
+        }
         KRODataBlock block;
         if (!read_segment(block, segment, t1, t2, std::nullopt)) continue;
         if (row.calib && row.calper) {
@@ -156,6 +214,7 @@ void read_wfdisc_segments(const std::vector<WfdiscSegmentRow>& rows, const std::
         array.append(std::move(block));
     }
     array.set_names(sta, chan);
+    return refused;
 }
 
 }  // namespace kro

@@ -2,7 +2,10 @@
 // Reading the samples of one station channel over a time window from the
 // files the catalogue rows point to. Each stored segment that reaches into
 // the window is cut to it and delivered as a KRODataBlock. Missing or short
-// files give zeros; nothing here shows a message.
+// files give zeros. Rows that cannot describe a segment (a rate, time or
+// length out of bounds, a path leading out of its folder) are refused: the
+// readers give their descriptions, worded for the user, and read nothing of
+// them. Nothing here shows a message.
 
 #include <optional>
 #include <string>
@@ -23,14 +26,21 @@ struct SegmentSource {
     int code = 0;              // sample encoding (data/sample_encoding.hpp)
 };
 
+// Why a segment cannot be read ("the sampling rate inf is not above 0 and
+// at most 1000000"); nothing when tbegin and tbegin + duration are valid
+// times, sps lies in (0, kMaxSampleRate], duration is 0 or more and holds at
+// most kMaxSegmentSamples samples, and offset is 0 or more.
+std::optional<std::string> segment_fault(const SegmentSource& segment);
+
 // Cuts one segment to [t1, t2] and reads it into `block`:
 // - a segment starting inside the window starts the block; it ends at the
 //   segment's end or t2, whichever is first;
 // - a segment that began before t1 and runs past it starts at its own
 //   sample at or before t1;
 // - otherwise, or when the cut holds no whole sample, no block results
-//   (false, count 0).
-// With `data_folder` set the path is taken relative to it. Samples the file
+//   (false, count 0), and so does a segment with a fault.
+// With `data_folder` set the path is taken relative to it. Only a regular
+// file is read, and only the samples its size holds; samples the file
 // cannot give stay 0.
 bool read_segment(KRODataBlock& block, const SegmentSource& segment, EpochTime t1, EpochTime t2,
                   const std::optional<std::string>& data_folder);
@@ -54,8 +64,10 @@ struct FileListSegmentRow {
 
 // Fills `array` from FILELIST rows fetched in TBEGIN order for [t1, t2]:
 // rows without TBEGIN or CPATH are skipped, a missing FOFF means 512, and a
-// missing CALIB or CALPER gives calib = calper = -1.
-void read_filelist_segments(const std::vector<FileListSegmentRow>& rows, const std::string& sta,
+// missing CALIB or CALPER gives calib = calper = -1. Rows whose CPATH leads
+// out of the data folder (a ".." component) or whose segment has a fault
+// (a missing SPS counts as 0) are refused: gives their descriptions.
+std::vector<std::string> read_filelist_segments(const std::vector<FileListSegmentRow>& rows, const std::string& sta,
                             const std::string& chan, EpochTime t1, EpochTime t2, const std::string& data_folder,
                             KRODataBlockArray& array);
 
@@ -64,7 +76,7 @@ struct WfdiscSegmentRow {
     std::optional<double> time;
     std::optional<double> samprate;
     std::optional<int> nsamp;
-    std::optional<int> foff;  // a missing foff reads from byte 0
+    std::optional<long long> foff;  // a missing foff reads from byte 0
     std::string datatype;
     std::string dir;
     std::string dfile;
@@ -80,9 +92,12 @@ using FolderMapping = std::vector<std::pair<std::string, std::string>>;  // wfdi
 
 // Fills `array` from wfdisc rows: the file is the mapped folder + dfile
 // when the mapping has the row's dir, else data folder + dir + dfile. Only
-// "s4", "i4", "s3" and "f4" are read; other datatypes are skipped. A missing
-// calib or calper gives calib = calper = 1.
-void read_wfdisc_segments(const std::vector<WfdiscSegmentRow>& rows, const std::string& sta, const std::string& chan,
+// "s4", "i4", "s3" and "f4" are read; other datatypes and rows without
+// time or nsamp are skipped. A missing calib or calper gives calib = calper
+// = 1. Rows whose dfile is no plain file name, whose dir (when used and not
+// empty) leads out of the data folder, or whose segment has a fault are refused: gives
+// their descriptions.
+std::vector<std::string> read_wfdisc_segments(const std::vector<WfdiscSegmentRow>& rows, const std::string& sta, const std::string& chan,
                           EpochTime t1, EpochTime t2, const std::string& data_folder, const FolderMapping& mapping,
                           KRODataBlockArray& array);
 

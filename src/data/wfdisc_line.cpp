@@ -1,6 +1,11 @@
 #include "data/wfdisc_line.hpp"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "data/data_block.hpp"
+#include "data/path_names.hpp"
 
 namespace kro {
 
@@ -32,6 +37,12 @@ void read_number(std::string_view f, T& out) {
     if (ec == std::errc() && ptr == f.data() + f.size() && !f.empty()) out = value;
 }
 
+std::string number_text(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", v);
+    return text;
+}
+
 }  // namespace
 
 std::optional<WfdiscLine> parse_wfdisc_line(std::string_view line) {
@@ -50,6 +61,34 @@ std::optional<WfdiscLine> parse_wfdisc_line(std::string_view line) {
     read_text(field(line, 214, 32), w.dfile);
     read_number(field(line, 247, 10), w.foff);
     return w;
+}
+
+std::optional<std::string> wfdisc_line_fault(const WfdiscLine& line) {
+    if (!is_plain_name(line.sta)) return "the station " + quoted_name(line.sta) + " cannot name a folder";
+    if (!is_plain_name(line.chan)) return "the channel " + quoted_name(line.chan) + " cannot be part of a file name";
+    if (!is_valid_time(line.time))
+        return "time " + number_text(line.time) + " is not a time between the years 1 and 9999";
+    if (!is_valid_time(line.endtime))
+        return "endtime " + number_text(line.endtime) + " is not a time between the years 1 and 9999";
+    if (line.nsamp < 1 || static_cast<double>(line.nsamp) > kMaxSegmentSamples)
+        return "nsamp " + std::to_string(line.nsamp) + " is not a sample count from 1 to " +
+               number_text(kMaxSegmentSamples);
+    const double rate = line.samprate;
+    if (!(rate > 0.0 && rate <= kMaxSampleRate))
+        return "samprate " + number_text(rate) + " is not a sampling rate above 0 and at most " +
+               number_text(kMaxSampleRate);
+    if (!is_valid_time(line.time + static_cast<double>(line.nsamp) / rate))
+        return "nsamp " + std::to_string(line.nsamp) + " at samprate " + number_text(rate) +
+               " ends after the year 9999";
+    if (line.foff < 0) return "foff " + std::to_string(line.foff) + " is not a byte offset";
+    if (!std::isfinite(line.calib)) return "calib " + number_text(line.calib) + " is not a number";
+    if (!std::isfinite(line.calper)) return "calper " + number_text(line.calper) + " is not a number";
+    if (!is_plain_name(line.dfile)) return "dfile " + quoted_name(line.dfile) + " is not a file name";
+    // The import joins dir without its blanks.
+    std::string dir = line.dir;
+    std::erase(dir, ' ');
+    if (!stays_inside(dir)) return "dir " + quoted_name(line.dir) + " leads out of the folder of the wfdisc file";
+    return std::nullopt;
 }
 
 }  // namespace kro

@@ -30,7 +30,20 @@ struct WfdiscLine {
 };
 
 // Parses a line given without its line end; nothing unless it holds exactly
-// 283 characters.
+// 283 characters. The values are taken as they stand: wfdisc_line_fault
+// tells whether they can be used.
 std::optional<WfdiscLine> parse_wfdisc_line(std::string_view line);
+
+// Why the samples of a line cannot be stored, worded for the user ("the
+// sampling rate inf is not above 0 ..."); nothing when every value the
+// import uses is sound:
+// - time and endtime are valid times (core/time.hpp), and so is the end of
+//   the samples, time + nsamp / samprate;
+// - nsamp lies in 1 ... kMaxSegmentSamples, samprate in (0, kMaxSampleRate]
+//   (data/data_block.hpp), foff is 0 or more;
+// - calib and calper are finite;
+// - sta, chan and dfile are plain names and dir stays inside the folder of
+//   the wfdisc file (data/path_names.hpp), for they become parts of paths.
+std::optional<std::string> wfdisc_line_fault(const WfdiscLine& line);
 
 }  // namespace kro

@@ -152,6 +152,74 @@ TEST_F(CliData, TruncatedSampleFileStopsTheImportKeepingEarlierFiles) {
     EXPECT_EQ(run(run_read, {"TESTbe", "HHE", "1296474900", "1296474960"}).status, cli::kExitFailure);
 }
 
+// Lines of the shared set spoiled in one field: the import refuses each with
+// a message naming the line, stores nothing and fails.
+TEST_F(CliData, ImportRefusesLinesItCannotStore) {
+    std::ifstream lines(kCssFolder + "/test_css.wfdisc", std::ios::binary);
+    std::string first;
+    std::getline(lines, first);
+    const struct {
+        const char* name;
+        std::size_t column;
+        std::size_t width;
+        std::string value;
+        const char* fault;
+    } cases[] = {
+        {"time nan", 17, 17, "nan", "time nan is not a time between the years 1 and 9999"},
+        {"time 1e19", 17, 17, "1e19", "time 1e+19 is not a time"},
+        {"samprate inf", 89, 11, "inf", "samprate inf is not a sampling rate above 0 and at most 1000000"},
+        {"samprate 3e38", 89, 11, "3e38", "is not a sampling rate above 0"},
+        {"samprate 1e-30", 89, 11, "1e-30", "ends after the year 9999"},
+        {"samprate 0", 89, 11, "0", "samprate 0 is not a sampling rate"},
+        {"samprate nan", 89, 11, "nan", "samprate nan is not a sampling rate"},
+        {"foff -19200", 247, 10, "-19200", "foff -19200 is not a byte offset"},
+    };
+    for (const auto& c : cases) {
+        std::string line = first;
+        line.replace(c.column - 1, c.width, c.value + std::string(c.width - c.value.size(), ' '));
+        write_file(folder.file("set/a.wfdisc"), line + "\n");
+        const CliRun r = run(run_import_css, {folder.file("set")});
+        EXPECT_EQ(r.status, cli::kExitFailure) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        ASSERT_EQ(r.boxes.size(), 1u) << c.name << ": " << r.err;
+        EXPECT_EQ(r.boxes[0].text.rfind("The wfdisc line 1 of " + folder.file("set/a.wfdisc") +
+                                            " ('TESTbe' 'HHZ') cannot be imported: ", 0),
+                  0u)
+            << r.boxes[0].text;
+        EXPECT_NE(r.boxes[0].text.find(c.fault), std::string::npos) << c.name << ": " << r.boxes[0].text;
+        EXPECT_NE(r.err.find("the 0 file(s) stored before it are kept"), std::string::npos) << r.err;
+    }
+    Statement st(main);
+    st.execute("select count(*) from FILELIST");
+    ASSERT_TRUE(st.fetch());
+    EXPECT_EQ(st.integer(1), 0);
+}
+
+// FILELIST rows that cannot describe a segment, or name a file outside the
+// data folder, make read fail with the row named; nothing is printed.
+TEST_F(CliData, ReadRefusesRowsItCannotRead) {
+    ASSERT_EQ(run(run_import_css, {kCssFolder}).status, cli::kExitOk);
+    main.execute("update FILELIST set SPS=1e300, TQTY=1e300 where upper(STA)='TESTBE' and CH='HHE'");
+    main.execute("update FILELIST set CPATH='..\\..\\elsewhere.HHN' where upper(STA)='TESTBE' and CH='HHN'");
+    const struct {
+        const char* chan;
+        std::string err;
+    } cases[] = {
+        {"HHE", "the sampling rate 1e+300 is not above 0 and at most 1000000"},
+        {"HHN", "('..\\..\\elsewhere.HHN') names a file outside the data folder"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(run_read, {"TESTbe", c.chan, "1296474900", "1296474960"});
+        EXPECT_EQ(r.status, cli::kExitFailure) << c.chan;
+        EXPECT_EQ(r.out, "") << c.chan;
+        EXPECT_NE(r.err.find("The FILELIST row of TESTbe " + std::string(c.chan) + " starting at 1296474900"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.chan << ": " << r.err;
+    }
+    EXPECT_EQ(run(run_read, {"TESTbe", "HHZ", "1296474900", "1296474960"}).status, cli::kExitOk);
+}
+
 TEST_F(CliData, ReadProblems) {
     ASSERT_EQ(run(run_import_css, {kCssFolder}).status, cli::kExitOk);
     const struct {

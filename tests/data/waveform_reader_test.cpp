@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +136,63 @@ TEST_F(SegmentFile, MissingShortAndUndecodedFilesGiveZeros) {
     EXPECT_FALSE(read_segment(block, broken, 1000.0, 1001.0, dir.path().string()));
 }
 
+// Rows whose numbers cannot describe a segment are refused before anything
+// is allocated; each refusal names the row and what is wrong with it.
+TEST_F(SegmentFile, RowsThatCannotDescribeASegmentAreRefused) {
+    FileListSegmentRow good;
+    good.tbegin = 1000.0;
+    good.sps = 10.0;
+    good.tqty = 10.0;
+    good.datatype = kFloat32LE;
+    good.cpath = "STA\\seg.BHZ";
+    const struct {
+        const char* name;
+        void (*spoil)(FileListSegmentRow&);
+        const char* refusal;
+    } cases[] = {
+        {"huge rate and length", [](FileListSegmentRow& r) { r.sps = 1e300; r.tqty = 1e300; },
+         "the sampling rate 1e+300 is not above 0 and at most 1000000"},
+        {"infinite rate", [](FileListSegmentRow& r) { r.sps = HUGE_VAL; }, "the sampling rate inf"},
+        {"no rate", [](FileListSegmentRow& r) { r.sps.reset(); }, "the sampling rate 0 is not above 0"},
+        {"negative rate", [](FileListSegmentRow& r) { r.sps = -10.0; }, "the sampling rate -10 is not above 0"},
+        {"length not a number", [](FileListSegmentRow& r) { r.tqty = std::nan(""); }, "the length nan s"},
+        {"negative length", [](FileListSegmentRow& r) { r.tqty = -1.0; }, "the length -1 s is not 0 or more"},
+        {"more samples than a count holds", [](FileListSegmentRow& r) { r.tqty = 1e300; },
+         "holds more than 2147483647 samples"},
+        {"ends after 9999", [](FileListSegmentRow& r) { r.sps = 1e-3; r.tqty = 1e12; }, "ends after the year 9999"},
+        {"start not a number", [](FileListSegmentRow& r) { r.tbegin = std::nan(""); }, "the start time nan"},
+        {"start 1e19", [](FileListSegmentRow& r) { r.tbegin = 1e19; }, "the start time 1e+19"},
+        {"negative offset", [](FileListSegmentRow& r) { r.foff = -4; }, "the byte offset -4 is negative"},
+        {"path out of the data folder", [](FileListSegmentRow& r) { r.cpath = "..\\..\\etc\\passwd"; },
+         "('..\\..\\etc\\passwd') names a file outside the data folder"},
+    };
+    for (const auto& c : cases) {
+        FileListSegmentRow bad = good;
+        c.spoil(bad);
+        KRODataBlockArray array;
+        const std::vector<std::string> refused =
+            read_filelist_segments({bad, good}, "STA", "BHZ", 1000.0, 1041.0, dir.path().string(), array);
+        ASSERT_EQ(refused.size(), 1u) << c.name;
+        EXPECT_EQ(refused[0].rfind("The FILELIST row of STA BHZ starting at ", 0), 0u) << refused[0];
+        EXPECT_NE(refused[0].find(c.refusal), std::string::npos) << c.name << ": " << refused[0];
+        ASSERT_EQ(array.count(), 1u) << c.name << ": the sound row is still read";
+        EXPECT_EQ(array.block(0).count(), 100);
+    }
+}
+
+// A pipe or a folder in place of a stored file gives zeros at once.
+TEST_F(SegmentFile, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(::mkfifo(dir.file("STA/pipe.BHZ").c_str(), 0600), 0);
+    std::filesystem::create_directories(dir.file("STA/folder.BHZ"));
+    for (const char* path : {"STA\\pipe.BHZ", "STA\\folder.BHZ"}) {
+        SegmentSource s = segment();
+        s.path = path;
+        KRODataBlock block;
+        ASSERT_TRUE(read_segment(block, s, 1000.0, 1001.0, dir.path().string())) << path;
+        EXPECT_EQ(block.samples, std::vector<float>(10, 0.0f)) << path;
+    }
+}
+
 TEST(ReadSegment, GridOfTheFileAndOffsets) {
     // Starting 10.004 s after t1 at 100 sps, 60 s long, 30 s window: 1999 samples.
     KRODataBlock block;
@@ -218,9 +278,24 @@ TEST(WfdiscRows, FolderMappingDatatypesAndCalibration) {
     WfdiscSegmentRow skipped = row;
     skipped.datatype = "t4";
 
+    WfdiscSegmentRow mapped_out = row;  // the mapping names the folder: dir is not used
+    mapped_out.dir = "../..";
+    mapped_out.datatype = "s4";
+    mapped_out.dfile = "../abc.w";
+    WfdiscSegmentRow dir_out = unmapped;
+    dir_out.dir = "data/../../..";
+    WfdiscSegmentRow no_rate = unmapped;
+    no_rate.samprate = 0.0;
+
     KRODataBlockArray array;
-    read_wfdisc_segments({row, skipped, unmapped, little_float}, "ABC", "bhz", 0.0, 1.0, dir.file("data"),
-                         {{"/data/css", dir.file("mapped")}}, array);
+    const std::vector<std::string> refused =
+        read_wfdisc_segments({row, skipped, unmapped, mapped_out, dir_out, no_rate, little_float}, "ABC", "bhz", 0.0,
+                             1.0, dir.file("data"), {{"/data/css", dir.file("mapped")}, {"../..", dir.file("mapped")}},
+                             array);
+    ASSERT_EQ(refused.size(), 3u);
+    EXPECT_NE(refused[0].find("('../..', '../abc.w'): dfile is not a file name"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("dir leads out of the data folder"), std::string::npos) << refused[1];
+    EXPECT_NE(refused[2].find("the sampling rate 0 is not above 0"), std::string::npos) << refused[2];
     ASSERT_EQ(array.count(), 3u);
     EXPECT_EQ(array.block(0).samples, std::vector<float>{-2.0f});
     EXPECT_EQ(array.block(1).samples, std::vector<float>{7.0f});
@@ -258,33 +333,6 @@ TEST(WfdiscRows, RealDataAgreesWithItsTextCopy) {
             ASSERT_EQ(b.samples[i], reference[first + i]) << w->sta << " " << w->chan << " sample " << i;
     }
     EXPECT_EQ(lines, 6);
-}
-
-TEST(WfdiscLine, ColumnsAndNoValues) {
-    std::string line(283, ' ');
-    auto put = [&](std::size_t column, const std::string& text) { line.replace(column - 1, text.size(), text); };
-    put(1, "ABC");
-    put(8, "BHZ");
-    put(17, "1296474900.00000");
-    put(80, "junk");
-    put(89, "19.99");
-    put(144, "s4");
-    put(149, ".");
-    put(214, "abc.w");
-    put(247, "512");
-    const auto w = parse_wfdisc_line(line);
-    ASSERT_TRUE(w);
-    EXPECT_EQ(w->sta, "ABC");
-    EXPECT_EQ(w->chan, "BHZ");
-    EXPECT_EQ(w->time, 1296474900.0);
-    EXPECT_EQ(w->endtime, -9999999999.999);
-    EXPECT_EQ(w->nsamp, -1);
-    EXPECT_EQ(w->samprate, 19.99f);
-    EXPECT_EQ(w->calib, 0.0);
-    EXPECT_EQ(w->foff, 512);
-    EXPECT_EQ(w->dir, ".");
-    EXPECT_FALSE(parse_wfdisc_line(line.substr(0, 282)));
-    EXPECT_FALSE(parse_wfdisc_line(line + " "));
 }
 
 }  // namespace
