@@ -234,7 +234,7 @@ void Connection::end_transaction(SQLSMALLINT completion) {
 
 // ---- statement
 
-Statement::Statement(Connection& connection) : connection_(connection) {
+Statement::Statement(Connection& connection) {
     if (!connection.is_open()) throw DbError("The database connection is not open", "08003");
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &stmt_)))
         fail(SQL_HANDLE_DBC, connection.handle(), "Allocating a statement");

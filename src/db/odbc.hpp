@@ -185,7 +185,6 @@ private:
     template <typename T>
     std::optional<T> fixed(int column, SQLSMALLINT c_type);
 
-    Connection& connection_;
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     DbParams params_;
 };

@@ -182,6 +182,10 @@ WfdiscWriteResult write_wfdisc(const std::string& wfdisc_path, const XKRODataBlo
                 result.status = failure(where + ": the sampling rate is not positive");
                 return result;
             }
+            if (!is_valid_time(block.start)) {
+                result.status = failure(where + ": the start time is not a valid time");
+                return result;
+            }
             const std::string dfile = wfdisc_sample_file_name(index, array.sta(), array.chan(), block.start);
             if (dfile.size() > kWfdiscDfileWidth) {
                 result.status = failure(where + ": the sample file name " + dfile + " is longer than the " +

@@ -66,14 +66,14 @@ struct WfdiscWriteResult {
 // one sample file; segment indices count from 0 across all arrays. The
 // arrays are neither owned nor changed. The wfdisc file's folder must exist
 // (no folder is ever created). Every line and sample file name is formed
-// before anything is written; a segment without a positive rate, a value
-// too wide for its column, a sample file name longer than the dfile column,
-// or a target that exists as anything but a regular file stops the save
-// there. Then every file is written under a hidden temporary name in the
-// folder, and only when all are on disk are they renamed into place, the
-// wfdisc file last: after a failure the folder holds what it held before
-// (no orphaned sample files), and the wfdisc file never names a sample
-// file that was not written.
+// before anything is written; a segment without a positive rate or a valid
+// start time, a value too wide for its column, a sample file name longer
+// than the dfile column, or a target that exists as anything but a regular
+// file stops the save there. Then every file is written under a hidden
+// temporary name in the folder, and only when all are on disk are they
+// renamed into place, the wfdisc file last: after a failure the folder
+// holds what it held before (no orphaned sample files), and the wfdisc
+// file never names a sample file that was not written.
 WfdiscWriteResult write_wfdisc(const std::string& wfdisc_path, const XKRODataBlockArrays& arrays,
                                WfdiscSampleFormat format);
 

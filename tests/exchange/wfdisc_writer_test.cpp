@@ -209,6 +209,8 @@ TEST_F(WfdiscRoundTrip, FailureLeavesTheFolderAsItWas) {
          "exists and is not a regular file"},
         {"a segment too wide for its line, after two good ones",
          [&] { arrays.at(1).append(make_block(1296474901.0, 10000.0, {1.0f})); }, "ABC SHE segment 3"},
+        {"a start that is no time", [&] { arrays.at(1).append(make_block(std::nan(""), 80.0, {1.0f})); },
+         "ABC SHE segment 3: the start time is not a valid time"},
         {"a segment name too long for the dfile column",
          [&] {
              auto long_named = std::make_unique<KRODataBlockArray>("ABCDEF", "LONGCHANNEL");
