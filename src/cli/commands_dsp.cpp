@@ -31,6 +31,8 @@ constexpr const char* kFilterUsage =
     "usage: kro-cli filter STA CHAN T1 T2 --type BP|LP|BR|HP [--low F] [--high F] [--order N] [--zero-phase]\n"
     "                      [--out FILE.wfdisc] [NAME=VALUE...]\n"
     "  BP and BR need --low and --high (Hz, low below high), LP --high, HP --low;\n"
+    "  a cut-off lies from 1/2000 of the data's sampling rate to as much below its\n"
+    "  Nyquist frequency (--low 0 opens a band down to 0 Hz);\n"
     "  the order is 1-10 (default 6); without --zero-phase the filter is causal.\n";
 constexpr const char* kSimulateUsage =
     "usage: kro-cli simulate STA CHAN T1 T2 CODE [--out FILE.wfdisc] [NAME=VALUE...]\n"
