@@ -62,6 +62,10 @@ int run_info(const std::vector<std::string>& args, Env& env) {
     Database db(ctx);
     db.open_at_startup();
     if (!db.main_connected()) return kExitFailure;
+    if (!db.schema_checked()) {
+        env.err << "The main database could not be checked (see the message above)\n";
+        return kExitFailure;
+    }
     env.out << "dbms=" << db.dbms_name() << '\n'
             << "kind=" << static_cast<int>(db.kind()) << '\n'
             << "comment_column=" << column_name(db.comment_column()) << '\n'

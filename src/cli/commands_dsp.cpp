@@ -16,6 +16,7 @@
 #include "core/config.hpp"
 #include "db/database.hpp"
 #include "dsp/afr.hpp"
+#include "dsp/butterworth.hpp"
 #include "dsp/conversion_codes.hpp"
 #include "dsp/detectors.hpp"
 #include "dsp/filter_record.hpp"
@@ -30,6 +31,8 @@ constexpr const char* kFilterUsage =
     "usage: kro-cli filter STA CHAN T1 T2 --type BP|LP|BR|HP [--low F] [--high F] [--order N] [--zero-phase]\n"
     "                      [--out FILE.wfdisc] [NAME=VALUE...]\n"
     "  BP and BR need --low and --high (Hz, low below high), LP --high, HP --low;\n"
+    "  a cut-off lies from 1/2000 of the data's sampling rate to as much below its\n"
+    "  Nyquist frequency (--low 0 opens a band down to 0 Hz);\n"
     "  the order is 1-10 (default 6); without --zero-phase the filter is causal.\n";
 constexpr const char* kSimulateUsage =
     "usage: kro-cli simulate STA CHAN T1 T2 CODE [--out FILE.wfdisc] [NAME=VALUE...]\n"
@@ -94,8 +97,8 @@ void print_summary(const std::vector<float>& result, const ChannelSeries& series
 }
 
 // Writes the processed series as one segment of a CSS 3.0 wfdisc file.
-int write_result(const std::string& path, const std::vector<float>& result, const ChannelSeries& series,
-                 const WindowArgs& w, Env& env) {
+bool write_result(const std::string& path, const std::vector<float>& result, const ChannelSeries& series,
+                  const WindowArgs& w, Env& env) {
     auto array = std::make_unique<KRODataBlockArray>(w.sta, w.chan);
     KRODataBlock block;
     block.samples = result;
@@ -107,18 +110,19 @@ int write_result(const std::string& path, const std::vector<float>& result, cons
     XKRODataBlockArrays arrays;
     arrays.append(std::move(array));
     const WfdiscWriteResult written = write_wfdisc(native_path(path), arrays, WfdiscSampleFormat::F4);
-    if (!written.status) {
-        env.err << written.status.message() << '\n';
-        return kExitFailure;
-    }
-    env.out << "wrote " << path << " (f4)\n";
-    return kExitOk;
+    if (!written.status) env.err << written.status.message() << '\n';
+    return written.status.ok();
 }
 
-int finish(const std::vector<float>& result, const ChannelSeries& series, const WindowArgs& w, bool has_out,
-           const std::string& out_path, Env& env) {
+// Writes the result first when asked, so that a failed write prints nothing
+// but its message; then the heading line and the summary.
+int finish(const std::string& heading, const std::vector<float>& result, const ChannelSeries& series,
+           const WindowArgs& w, bool has_out, const std::string& out_path, Env& env) {
+    if (has_out && !write_result(out_path, result, series, w, env)) return kExitFailure;
+    env.out << heading << '\n';
     print_summary(result, series, env);
-    return has_out ? write_result(out_path, result, series, w, env) : kExitOk;
+    if (has_out) env.out << "wrote " << out_path << " (f4)\n";
+    return kExitOk;
 }
 
 // The filter type of a --type text; -1 for anything else.
@@ -128,10 +132,11 @@ int filter_type(const std::string& text) {
     return -1;
 }
 
-// A cut-off in Hz: a finite number not below 0.
+// A cut-off in Hz: a number not below 0 that the filter record's single
+// precision holds as a finite value.
 bool parse_frequency(const std::string& text, float& value) {
     double v = 0.0;
-    if (!parse_double(text, v) || !std::isfinite(v) || v < 0.0 || v > 1e9) return false;
+    if (!parse_double(text, v) || !(v >= 0.0) || !std::isfinite(static_cast<float>(v))) return false;
     value = static_cast<float>(v);
     return true;
 }
@@ -176,7 +181,7 @@ int run_filter(const std::vector<std::string>& input, Env& env) {
     else if (needs_low && !has_low) problem = std::string(filter_type_text(record.type)) + " needs --low";
     else if (needs_high && !has_high) problem = std::string(filter_type_text(record.type)) + " needs --high";
     else if ((has_low && !parse_frequency(low_text, record.low)) || (has_high && !parse_frequency(high_text, record.high)))
-        problem = "A cut-off must be a frequency in Hz, 0 or more";
+        problem = "A cut-off must be a finite frequency in Hz, 0 or more";
     else if (record.type == kHighPass && !(record.low > 0.0f)) problem = "The HP cut-off --low must be above 0";
     else if (record.type == kLowPass && !(record.high > 0.0f)) problem = "The LP cut-off --high must be above 0";
     else if ((record.type == kBandPass || record.type == kBandReject) && !(record.low < record.high))
@@ -190,13 +195,11 @@ int run_filter(const std::vector<std::string>& input, Env& env) {
     StationTable stations;
     ChannelSeries series;
     if (const int status = load_series(session, w, stations, series); status != kExitOk) return status;
-    // The pane lowers an upper cut-off above the Nyquist frequency to just
-    // below it; a lower cut-off there leaves nothing to pass.
-    const double nyquist = series.sps / 2.0;
-    const double high = std::min<double>(record.high, nyquist - 0.1);
-    if (needs_low && (record.low >= nyquist || (record.type != kHighPass && record.low >= high))) {
-        env.err << "The cut-off " << low_text << " Hz does not lie below the Nyquist frequency of the data ("
-                << fixed(nyquist, 4) << " Hz)\n";
+    // Every cut-off the type uses must lie in the range the design holds at
+    // this rate, below the Nyquist frequency; unlike a pane, the command
+    // does not move an upper cut-off there on its own.
+    if (Status s = check_cutoffs(filter_type_text(record.type), record.low, record.high, 1.0 / series.sps); !s) {
+        env.err << s.message() << '\n';
         return kExitFailure;
     }
     std::vector<float> result = series.samples;
@@ -204,8 +207,7 @@ int run_filter(const std::vector<std::string>& input, Env& env) {
         env.err << s.message() << '\n';
         return kExitFailure;
     }
-    env.out << "filter " << filter_description(record, true) << '\n';
-    return finish(result, series, w, has_out, out_path, env);
+    return finish("filter " + filter_description(record, true), result, series, w, has_out, out_path, env);
 }
 
 int run_simulate(const std::vector<std::string>& input, Env& env) {
@@ -246,7 +248,13 @@ int run_simulate(const std::vector<std::string>& input, Env& env) {
     };
     if (series.slot >= 0) {
         const std::string& name = stations.at(series.station).slots[static_cast<std::size_t>(series.slot)].calibfile;
-        if (!name.empty()) sources.afr_file = afr_file_path(native_path(session.settings().program_folder), name);
+        const auto path = afr_file_path(native_path(session.settings().program_folder), name);
+        if (!name.empty() && !path && is_afr_conversion(code)) {
+            env.err << "The AFR file name " << name << " of " << w.sta << " " << w.chan
+                    << " (SITECHAN CALIBFILE) leaves the RESPONSE folder\n";
+            return kExitFailure;
+        }
+        sources.afr_file = path.value_or("");
     }
     if (is_afr_conversion(code) && sources.afr_file.empty()) {
         env.err << "The channel " << w.sta << " " << w.chan
@@ -260,8 +268,7 @@ int run_simulate(const std::vector<std::string>& input, Env& env) {
         env.err << '\n';
         return kExitFailure;
     }
-    env.out << "simulate " << conversion_name(code) << '\n';
-    return finish(*result, series, w, has_out, out_path, env);
+    return finish("simulate " + std::string(conversion_name(code)), *result, series, w, has_out, out_path, env);
 }
 
 int run_detect(const std::vector<std::string>& input, Env& env) {
@@ -287,6 +294,14 @@ int run_detect(const std::vector<std::string>& input, Env& env) {
         env.err << "--sta, --lta and --k take numbers above 0\n";
         return kExitUsage;
     }
+    // What the options left to the stored settings must be as good.
+    const auto usable = [](double v) { return v > 0.0 && std::isfinite(v); };
+    if (!usable(params.tsta) || !usable(params.tlta) || !usable(params.k)) {
+        env.err << "The stored detector settings of " << w.sta << " " << w.chan << " (KRO\\Detector\\" << w.sta
+                << "\\" << w.chan << ": Tsta " << params.tsta << ", Tlta " << params.tlta << ", K " << params.k
+                << ") must be positive numbers; give --sta, --lta and --k\n";
+        return kExitFailure;
+    }
     if (!(params.tsta < params.tlta)) {
         env.err << "The short-term window (" << params.tsta << " s) must be shorter than the long-term one ("
                 << params.tlta << " s)\n";
@@ -309,8 +324,8 @@ int run_detect(const std::vector<std::string>& input, Env& env) {
         detections = run_detector(detector, series.samples, series.sps, series.start, env.messenger);
     }
     if (!detections) {
-        env.err << "The detector cannot run with these windows at " << fixed(series.sps, 4)
-                << " samples per second\n";
+        env.err << "The detector cannot run with these settings on " << series.samples.size() << " samples at "
+                << fixed(series.sps, 4) << " samples per second\n";
         return kExitFailure;
     }
     env.out << (velmora ? "detector=Velmora" : "detector=KRO") << " tsta=" << params.tsta << " tlta=" << params.tlta

@@ -67,8 +67,7 @@ bool parse_time(const std::string& text, EpochTime& t) {
 
 bool parse_int(const std::string& text, int minimum, int maximum, int& value) {
     double v = 0.0;
-    if (!parse_double(text, v) || v != static_cast<double>(static_cast<long long>(v)) || v < minimum || v > maximum)
-        return false;
+    if (!parse_double(text, v) || !(v >= minimum && v <= maximum) || v != std::trunc(v)) return false;
     value = static_cast<int>(v);
     return true;
 }

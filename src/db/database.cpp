@@ -34,7 +34,9 @@ bool Database::connect_main() {
         return false;
     }
     kind_ = database_kind(dbms_name_);
-    comment_column_ = upgrade_schema(main_, messenger());
+    const SchemaUpgrade upgrade = upgrade_schema(main_, messenger());
+    comment_column_ = upgrade.comment;
+    schema_checked_ = upgrade.checked;
     return true;
 }
 

@@ -64,6 +64,10 @@ public:
     bool css_connected() const { return css_connected_; }
     DatabaseKind kind() const { return kind_; }
     CommentColumn comment_column() const { return comment_column_; }
+    // Whether the schema upgrade of the last connect_main probed every
+    // column; false when a locked or busy database stopped it (the comment
+    // column is then a guess).
+    bool schema_checked() const { return schema_checked_; }
     std::string_view dbms_name() const { return dbms_name_; }
     AppContext& context() { return context_; }
 
@@ -76,6 +80,7 @@ private:
     bool css_connected_ = false;
     DatabaseKind kind_ = DatabaseKind::Access;
     CommentColumn comment_column_ = CommentColumn::Comments;
+    bool schema_checked_ = false;
     std::string dbms_name_;
 };
 

@@ -5,7 +5,8 @@
 
 namespace kro {
 
-std::string diagnostic_text(SQLSMALLINT handle_type, SQLHANDLE handle, std::string* first_state) {
+std::string diagnostic_text(SQLSMALLINT handle_type, SQLHANDLE handle, std::string* first_state,
+                            long* first_native) {
     std::string text;
     for (SQLSMALLINT record = 1;; ++record) {
         SQLCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
@@ -25,19 +26,42 @@ std::string diagnostic_text(SQLSMALLINT handle_type, SQLHANDLE handle, std::stri
         message.resize(std::min<std::size_t>(static_cast<std::size_t>(length), message.size()));
         while (!message.empty() && (message.back() == '\n' || message.back() == '\0')) message.pop_back();
         if (record == 1 && first_state) *first_state = reinterpret_cast<const char*>(state);
+        if (record == 1 && first_native) *first_native = static_cast<long>(native);
         if (!text.empty()) text += '\n';
         text += message;
     }
     return text;
 }
 
+DbFailure classify_failure(const DbError& error, std::string_view dbms_name) {
+    const std::string& state = error.sqlstate();
+    const auto is = [&state](std::initializer_list<std::string_view> states) {
+        for (std::string_view s : states)
+            if (state == s) return true;
+        return false;
+    };
+    if (is({"42S02", "42S22", "42P01", "42703"})) return DbFailure::MissingObject;
+    if (is({"HYT00", "HYT01", "55P03", "55006", "40001", "40P01", "57014"})) return DbFailure::Busy;
+    if (dbms_name == "SQLite") {
+        constexpr long kSqliteBusy = 5, kSqliteLocked = 6;
+        const long primary = error.native_error() & 0xff;
+        if (primary == kSqliteBusy || primary == kSqliteLocked) return DbFailure::Busy;
+        const std::string_view text = error.what();
+        if (text.find("no such column") != std::string_view::npos ||
+            text.find("no such table") != std::string_view::npos)
+            return DbFailure::MissingObject;
+    }
+    return DbFailure::Other;
+}
+
 namespace {
 
 [[noreturn]] void fail(SQLSMALLINT handle_type, SQLHANDLE handle, std::string_view what) {
     std::string state;
-    std::string text = handle ? diagnostic_text(handle_type, handle, &state) : std::string();
+    long native = 0;
+    std::string text = handle ? diagnostic_text(handle_type, handle, &state, &native) : std::string();
     if (text.empty()) text = std::string(what) + " failed";
-    throw DbError(text, state);
+    throw DbError(text, state, native);
 }
 
 SqlOutcome outcome(SQLRETURN rc, SQLSMALLINT handle_type, SQLHANDLE handle, std::string_view what) {
@@ -210,7 +234,7 @@ void Connection::end_transaction(SQLSMALLINT completion) {
 
 // ---- statement
 
-Statement::Statement(Connection& connection) : connection_(connection) {
+Statement::Statement(Connection& connection) {
     if (!connection.is_open()) throw DbError("The database connection is not open", "08003");
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &stmt_)))
         fail(SQL_HANDLE_DBC, connection.handle(), "Allocating a statement");

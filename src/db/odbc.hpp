@@ -19,16 +19,33 @@
 namespace kro {
 
 // A failed ODBC call. what() is the driver's message text (every
-// diagnostic record, one per line); sqlstate() the first record's state.
+// diagnostic record, one per line); sqlstate() the first record's state,
+// native_error() its driver-specific code (0 when there is none).
 class DbError : public std::runtime_error {
 public:
-    DbError(const std::string& message, std::string sqlstate)
-        : std::runtime_error(message), sqlstate_(std::move(sqlstate)) {}
+    DbError(const std::string& message, std::string sqlstate, long native_error = 0)
+        : std::runtime_error(message), sqlstate_(std::move(sqlstate)), native_error_(native_error) {}
     const std::string& sqlstate() const { return sqlstate_; }
+    long native_error() const { return native_error_; }
 
 private:
     std::string sqlstate_;
+    long native_error_ = 0;
 };
+
+// What a failed statement says about the database. MissingObject: a column
+// or table that is not there. Busy: the database or a table is locked by
+// another connection, or a lock or statement timeout ran out. Other:
+// anything else (no permission, a lost connection, bad SQL).
+enum class DbFailure { MissingObject, Busy, Other };
+
+// Told by the standard SQLSTATEs (42S02, 42S22; HYT00, HYT01) and
+// PostgreSQL's (42P01, 42703; 55P03, 55006, 40001, 40P01, 57014). The SQLite
+// driver reports every error as HY000: with `dbms_name` "SQLite" its native
+// code tells busy or locked (SQLITE_BUSY 5, SQLITE_LOCKED 6, with their
+// extended codes) and SQLite's own text "no such column" or "no such
+// table" a missing object.
+DbFailure classify_failure(const DbError& error, std::string_view dbms_name);
 
 // A date-time column value, whole seconds, in whatever zone the writer used
 // (LDDATE columns hold the workstation's local time).
@@ -168,7 +185,6 @@ private:
     template <typename T>
     std::optional<T> fixed(int column, SQLSMALLINT c_type);
 
-    Connection& connection_;
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     DbParams params_;
 };
@@ -187,7 +203,9 @@ private:
     bool done_ = false;
 };
 
-// The diagnostic records of a handle as text, one record per line.
-std::string diagnostic_text(SQLSMALLINT handle_type, SQLHANDLE handle, std::string* first_state = nullptr);
+// The diagnostic records of a handle as text, one record per line; the
+// first record's state and native code into `first_state`, `first_native`.
+std::string diagnostic_text(SQLSMALLINT handle_type, SQLHANDLE handle, std::string* first_state = nullptr,
+                            long* first_native = nullptr);
 
 }  // namespace kro

@@ -40,36 +40,75 @@ const std::vector<UpgradeStep>& upgrade_steps() {
     return steps;
 }
 
-bool column_exists(Connection& connection, std::string_view table, std::string_view column) {
+ColumnProbe probe_column(Connection& connection, std::string_view table, std::string_view column) {
+    ColumnProbe probe;
     try {
         Statement statement(connection);
         statement.prepare("select " + std::string(column) + " from " + std::string(table) + " where 1=0");
         statement.execute_prepared();
-        return true;
-    } catch (const DbError&) {
-        return false;
+        probe.state = ColumnProbe::State::Present;
+    } catch (const DbError& e) {
+        const DbFailure failure = classify_failure(e, connection.dbms_name());
+        probe.state = failure == DbFailure::MissingObject ? ColumnProbe::State::Missing : ColumnProbe::State::Unknown;
+        probe.failure = failure;
+        probe.message = e.what();
     }
+    return probe;
 }
 
-CommentColumn upgrade_schema(Connection& connection, Messenger& messenger) {
-    CommentColumn comment = CommentColumn::Comment;
+namespace {
+
+void report(Messenger& messenger, const std::string& text) {
+    messenger.message_box(text, "Database error", MessageIcon::None, MessageButtons::Ok);
+}
+
+std::string step_name(const UpgradeStep& step) {
+    return "column " + std::string(step.column) + " of table " + std::string(step.table);
+}
+
+void report_busy(Messenger& messenger, const UpgradeStep& step, const std::string& driver_text) {
+    report(messenger, "The database is locked or busy (at " + step_name(step) +
+                          "); its tables were not brought up to date. Try again when the other program or session "
+                          "has finished.\n" +
+                          driver_text);
+}
+
+}  // namespace
+
+SchemaUpgrade upgrade_schema(Connection& connection, Messenger& messenger) {
+    SchemaUpgrade result;
+    const std::string dbms = connection.dbms_name();
     for (const UpgradeStep& step : upgrade_steps()) {
-        const bool exists = column_exists(connection, step.table, step.column);
+        const ColumnProbe probe = probe_column(connection, step.table, step.column);
+        if (probe.state == ColumnProbe::State::Unknown) {
+            if (probe.failure == DbFailure::Busy)
+                report_busy(messenger, step, probe.message);
+            else
+                report(messenger, "The columns of the database could not be checked (at " + step_name(step) +
+                                      "); its tables were not brought up to date.\n" + probe.message);
+            return result;
+        }
+        const bool exists = probe.state == ColumnProbe::State::Present;
         if (step.statement.empty()) {
-            comment = exists ? CommentColumn::Comments : CommentColumn::Comment;
+            result.comment = exists ? CommentColumn::Comments : CommentColumn::Comment;
             continue;
         }
         if (exists) continue;
         try {
             connection.execute(step.statement);
         } catch (const DbError& e) {
+            if (classify_failure(e, dbms) == DbFailure::Busy) {
+                report_busy(messenger, step, e.what());
+                return result;
+            }
             char text[128];
             std::snprintf(text, sizeof text, "Error adding field %.*s in table %.*s", static_cast<int>(step.column.size()),
                           step.column.data(), static_cast<int>(step.table.size()), step.table.data());
-            messenger.message_box(std::string(text) + e.what(), "Database error", MessageIcon::None, MessageButtons::Ok);
+            report(messenger, std::string(text) + e.what());
         }
     }
-    return comment;
+    result.checked = true;
+    return result;
 }
 
 }  // namespace kro

@@ -1,9 +1,8 @@
 #include "dsp/afr.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "core/atomic_file.hpp"
 #include "dsp/text_numbers.hpp"
 
 namespace kro {
@@ -45,13 +44,7 @@ Status parse_fap_text(std::string_view text, AfrTable& out) {
     return {};
 }
 
-Status read_afr_file(const std::string& path, AfrTable& out) {
-    std::ifstream in(path);
-    if (!in) return Status::failure("Cannot open the AFR file " + path + ".");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return Status::failure("Cannot read the AFR file " + path + ".");
-    const std::string text = buffer.str();
+Status parse_afr_file_text(std::string_view text, const std::string& path, AfrTable& out) {
     const auto words = split_words(text);
     long count = 0;
     if (words.empty() || !parse_whole_long(words[0], count) || count < 0 || count > kMaxAfrRows)
@@ -76,9 +69,18 @@ Status read_afr_file(const std::string& path, AfrTable& out) {
     return {};
 }
 
-std::string afr_file_path(const std::string& working_folder, std::string_view name) {
+Status read_afr_file(const std::string& path, AfrTable& out) {
+    std::string text;
+    if (Status s = read_whole_file(path, text); !s) return Status::failure("AFR file: " + s.message() + ".");
+    return parse_afr_file_text(text, path, out);
+}
+
+std::optional<std::string> afr_file_path(const std::string& working_folder, std::string_view name) {
     std::string file(name);
     std::replace(file.begin(), file.end(), '\\', '/');
+    if (file.empty() || file.front() == '/') return std::nullopt;
+    for (std::string_view part : split_lines(file, "/"))
+        if (part == "..") return std::nullopt;
     std::string folder = working_folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder + "RESPONSE/" + file;

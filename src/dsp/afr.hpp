@@ -3,6 +3,7 @@
 // frequency (Hz) and amplitude rows in ascending frequency, from the FAP
 // column of CALIBRATION or from a channel's AFR file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,20 @@ struct AfrTable {
 // is then left as it was. Text with no rows gives an empty table.
 Status parse_fap_text(std::string_view text, AfrTable& out);
 
-// AFR file: a count followed by that many "frequency amplitude" pairs.
-// A file that is missing or unreadable, a bad count, a truncated or
-// non-numeric list, or descending frequencies give an error naming the file.
+// AFR file text: a count followed by that many "frequency amplitude"
+// pairs. A bad count (beyond the pairs the text holds, or above 1000000),
+// a non-numeric pair or descending frequencies give an error naming `path`;
+// `out` is then left as it was.
+Status parse_afr_file_text(std::string_view text, const std::string& path, AfrTable& out);
+// Reads the file at `path` (a regular file of at most 64 MiB) as above.
+// A file that is missing or unreadable is an error naming the file.
 Status read_afr_file(const std::string& path, AfrTable& out);
 
 // Where a channel's AFR file lives: <working folder>/RESPONSE/<name>.
-// Backslashes in the stored name are read as folder separators.
-std::string afr_file_path(const std::string& working_folder, std::string_view name);
+// Backslashes in the stored name are read as folder separators. Nothing
+// for an empty name or one that would leave the RESPONSE folder (absolute,
+// or with a ".." part).
+std::optional<std::string> afr_file_path(const std::string& working_folder, std::string_view name);
 
 // The amplitude at f (Hz) by linear interpolation between neighbouring
 // rows, or the amplitude of a row at exactly f. Outside the table:

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
+
+#include "dsp/text_numbers.hpp"
 
 namespace kro {
 namespace {
@@ -84,11 +87,63 @@ void band_poles(Complex p, float A, float B, Complex& p1, Complex& p2) {
     p2 = 0.5 * (bp - c);
 }
 
+// A cut-off within single-precision rounding of a limit (the filter record
+// keeps 49.95 Hz as 49.9500008) counts as on it.
+constexpr double kLimitSlack = 1e-6;
+
+// One cut-off against the limits of the design; `zero_allowed` for the
+// lower edge of a band.
+Status check_cutoff(const char* which, double f, double ts, bool zero_allowed) {
+    const double rate = 1.0 / ts;
+    const double nyquist = rate / 2.0;
+    if (!std::isfinite(f)) return Status::failure(printf_text("The %s cut-off is not a finite number of Hz.", which));
+    if (f >= nyquist)
+        return Status::failure(printf_text("The %s cut-off %g Hz does not lie below the Nyquist frequency of the "
+                                           "data (%g Hz).",
+                                           which, f, nyquist));
+    if (f > highest_cutoff(ts) * (1.0 + kLimitSlack))
+        return Status::failure(printf_text("The %s cut-off %g Hz lies above %g Hz, the highest a filter can hold at "
+                                           "%g samples per second (1/2000 of the rate below the Nyquist frequency).",
+                                           which, f, highest_cutoff(ts), rate));
+    if (f == 0.0 && zero_allowed) return {};
+    if (f < lowest_cutoff(ts) * (1.0 - kLimitSlack))
+        return Status::failure(printf_text("The %s cut-off %g Hz lies below %g Hz, the lowest a filter can hold at "
+                                           "%g samples per second (1/2000 of the rate)%s.",
+                                           which, f, lowest_cutoff(ts), rate,
+                                           zero_allowed ? "; 0 opens the band down to 0 Hz" : ""));
+    return {};
+}
+
+bool all_finite(const FilterSections& f) {
+    for (int i = 0; i < f.count; ++i) {
+        const Biquad& q = f.section[static_cast<std::size_t>(i)];
+        for (float c : {q.b0, q.b1, q.b2, q.a0, q.a1, q.a2})
+            if (!std::isfinite(c)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+Status check_cutoffs(std::string_view type, double fl, double fh, double ts) {
+    if (!(ts > 0.0) || !std::isfinite(ts) || !std::isfinite(1.0 / ts))
+        return Status::failure("A filter needs a finite, positive sampling rate.");
+    const bool band = type == "BP" || type == "BR";
+    if (!band && type != "LP" && type != "HP")
+        return Status::failure("Unknown filter type \"" + std::string(type) + "\" (BP, LP, BR or HP).");
+    if (type != "LP")
+        if (Status s = check_cutoff("lower", fl, ts, band); !s) return s;
+    if (type != "HP")
+        if (Status s = check_cutoff("upper", fh, ts, false); !s) return s;
+    if (band && fl > fh)
+        return Status::failure(printf_text("The lower cut-off %g Hz lies above the upper one (%g Hz).", fl, fh));
+    return {};
+}
 
 FilterSections design(int order, std::string_view type, double fl, double fh, double ts) {
     FilterSections f;
     if (order < kMinFilterOrder || order > kMaxFilterOrder) return f;
+    if (!check_cutoffs(type, fl, fh, ts)) return f;
     const Prototype proto = prototype_poles(order);
     const double single_re = -1.0;
 
@@ -129,6 +184,7 @@ FilterSections design(int order, std::string_view type, double fl, double fh, do
         return f;
     }
     bilinear(f);
+    if (!all_finite(f)) return {};
     return f;
 }
 

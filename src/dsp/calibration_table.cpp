@@ -1,9 +1,9 @@
 #include "dsp/calibration_table.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
+#include "core/atomic_file.hpp"
 #include "dsp/text_numbers.hpp"
 
 namespace kro {
@@ -64,9 +64,11 @@ Status CalibrationTable::parse(std::string_view text) {
     auto axis = [&](std::vector<double>& values, const char* name) -> Status {
         double count = 0;
         if (Status s = number(count, name); !s) return s;
-        if (count < 1 || count > kMaxAxisLength || count != static_cast<double>(static_cast<long>(count)))
+        if (!(count >= 1 && count <= kMaxAxisLength) || count != std::trunc(count))
             return Status::failure(std::string("Calibration table: the length of ") + name +
                                    " must be a whole number from 1 to " + std::to_string(kMaxAxisLength) + ".");
+        if (count > static_cast<double>(words.size() - next))
+            return Status::failure(std::string("Calibration table ends before ") + name + ".");
         values.resize(static_cast<std::size_t>(count));
         for (double& v : values)
             if (Status s = number(v, name); !s) return s;
@@ -79,6 +81,10 @@ Status CalibrationTable::parse(std::string_view text) {
     std::vector<double> a1, a2;
     if (Status s = axis(a1, "axis 1"); !s) return s;
     if (Status s = axis(a2, "axis 2"); !s) return s;
+    // Both lengths are at most 100000: the product is checked against the
+    // words left before anything that size is allocated.
+    if (a1.size() * a2.size() > words.size() - next)
+        return Status::failure("Calibration table ends before table values.");
     std::vector<double> values(a1.size() * a2.size());
     for (double& v : values)
         if (Status s = number(v, "table values"); !s) return s;
@@ -105,11 +111,9 @@ Status CalibrationTable::parse(std::string_view text) {
 }
 
 Status CalibrationTable::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Status::failure("Cannot open the calibration table " + path + ".");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    Status s = parse(buffer.str());
+    std::string text;
+    if (Status s = read_whole_file(path, text); !s) return Status::failure("Calibration table: " + s.message() + ".");
+    Status s = parse(text);
     if (!s) return Status::failure(path + ": " + s.message());
     return s;
 }

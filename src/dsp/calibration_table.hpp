@@ -25,6 +25,7 @@ public:
     // does not ascend are errors naming the place; the table is then left
     // as it was.
     Status parse(std::string_view text);
+    // Reads the file at `path` (a regular file of at most 64 MiB) as above.
     Status load(const std::string& path);
 
     // The value at (a, b), or -1 when a or b lies outside its axis or the

@@ -5,6 +5,7 @@
 
 #include "dsp/butterworth.hpp"
 #include "dsp/conversion_codes.hpp"
+#include "dsp/finite_samples.hpp"
 #include "dsp/instruments.hpp"
 
 namespace kro {
@@ -39,9 +40,17 @@ void taper_5_percent(std::vector<double>& x) {
         x[static_cast<std::size_t>(j)] *= std::sin(step * static_cast<double>(n - j));
 }
 
-Status check_rate(double sps) {
+Status check_input(std::span<const float> series, double sps) {
     if (!(sps > 0.0) || !std::isfinite(sps)) return Status::failure("Cannot convert: the sampling rate is not positive.");
+    if (!all_finite(series))
+        return Status::failure("Cannot convert: the series holds samples that are not finite numbers.");
     return {};
+}
+
+Status check_output(std::span<const double> out) {
+    if (all_finite(out)) return {};
+    return Status::failure("Cannot convert: the response gives values that are not finite numbers (a gain of 0 or "
+                           "beyond the number range at some frequency).");
 }
 
 }  // namespace
@@ -56,7 +65,7 @@ Status convert_by_poles_zeros(std::span<const float> series, double sps, int cod
                               std::vector<double>& out, const FourierTransform& transform) {
     if (!is_pz_conversion(code))
         return Status::failure("Code " + std::to_string(code) + " is not a poles-and-zeros conversion.");
-    if (Status s = check_rate(sps); !s) return s;
+    if (Status s = check_input(series, sps); !s) return s;
     const long long n = static_cast<long long>(series.size());
     std::vector<double> x(series.begin(), series.end());
     if (n == 0) {
@@ -82,7 +91,10 @@ Status convert_by_poles_zeros(std::span<const float> series, double sps, int cod
         auto& bin = spectrum[static_cast<std::size_t>(k)];
         bin = bin * recording_inverse(recording, f) * t;
     }
-    transform.inverse_real(spectrum, out);
+    std::vector<double> result;
+    transform.inverse_real(spectrum, result);
+    if (Status s = check_output(result); !s) return s;
+    out = std::move(result);
     return {};
 }
 
@@ -90,7 +102,7 @@ Status convert_by_afr(std::span<const float> series, double sps, int code, const
                       std::vector<double>& out, const FourierTransform& transform) {
     if (!is_afr_conversion(code))
         return Status::failure("Code " + std::to_string(code) + " is not a conversion by the AFR.");
-    if (Status s = check_rate(sps); !s) return s;
+    if (Status s = check_input(series, sps); !s) return s;
     const long long n = static_cast<long long>(series.size());
     if (n == 0) {
         out.clear();
@@ -118,8 +130,11 @@ Status convert_by_afr(std::span<const float> series, double sps, int code, const
         spectrum[static_cast<std::size_t>(k)] *= g;
         if (n - k != k) spectrum[static_cast<std::size_t>(n - k)] *= g;
     }
-    transform.inverse_real(spectrum, out);
-    for (double& v : out) v /= static_cast<double>(n);
+    std::vector<double> result;
+    transform.inverse_real(spectrum, result);
+    for (double& v : result) v /= static_cast<double>(n);
+    if (Status s = check_output(result); !s) return s;
+    out = std::move(result);
     return {};
 }
 

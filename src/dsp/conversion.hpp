@@ -28,8 +28,9 @@ namespace kro {
 std::complex<double> recording_inverse(const PolesZeros& recording, double f);
 
 // series: n samples at sps samples per second. On success `out` holds the
-// n converted samples; an unknown code or a non-positive rate is an error
-// and leaves `out` untouched.
+// n converted samples; an unknown code, a rate that is not a positive
+// number, samples that are not finite, or a result that is not (a response
+// of 0 or beyond the number range) is an error and leaves `out` untouched.
 Status convert_by_poles_zeros(std::span<const float> series, double sps, int code, const PolesZeros& recording,
                               std::vector<double>& out, const FourierTransform& transform = fft_transform());
 Status convert_by_afr(std::span<const float> series, double sps, int code, const AfrTable& afr,

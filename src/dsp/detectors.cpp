@@ -14,23 +14,48 @@ void error_box(Messenger& messenger, const std::string& text) {
     messenger.message_box(text, kStandardCaption, MessageIcon::Error, MessageButtons::Ok);
 }
 
-// trunc(rate * seconds) as a whole count, or -1 when it is not finite or too large.
-long long window_samples(double rate, double seconds) {
-    const double n = std::trunc(rate * seconds);
-    if (!std::isfinite(n) || n > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return -1;
-    return static_cast<long long>(n);
+// trunc(rate * seconds): the samples of a window (may be huge; the checks
+// below keep it within the series before it becomes an integer).
+double window_samples(double rate, double seconds) { return std::trunc(rate * seconds); }
+
+// What both detectors need of their parameters: a positive rate, windows
+// and a level that are positive numbers, windows of at least one sample.
+Status check_params(const DetectorParams& p, double rate) {
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return Status::failure(printf_text("The detector needs a positive sampling rate, not %g.", rate));
+    if (!(p.tsta > 0.0 && p.tlta > 0.0) || !std::isfinite(p.tsta) || !std::isfinite(p.tlta))
+        return Status::failure(printf_text("The detector windows must be positive numbers of seconds: Tsta %g s, "
+                                           "Tlta %g s.",
+                                           p.tsta, p.tlta));
+    if (!(p.k > 0.0) || !std::isfinite(p.k))
+        return Status::failure(printf_text("The detection level K must be a positive number, not %g.", p.k));
+    if (window_samples(rate, p.tsta) < 1.0 || window_samples(rate, p.tlta) < 1.0)
+        return Status::failure(printf_text("The detector windows must hold at least one sample: Tsta %g s and Tlta "
+                                           "%g s at %g samples per second.",
+                                           p.tsta, p.tlta, rate));
+    constexpr double kMaxWindow = std::numeric_limits<std::int32_t>::max();
+    if (window_samples(rate, p.tsta) > kMaxWindow || window_samples(rate, p.tlta) > kMaxWindow)
+        return Status::failure(printf_text("The detector windows may hold at most %.0f samples: Tsta %g s and Tlta "
+                                           "%g s at %g samples per second.",
+                                           kMaxWindow, p.tsta, p.tlta, rate));
+    return {};
 }
 
-Status windows_too_short(const DetectorParams& p, double rate) {
-    return Status::failure(printf_text("The detector windows must hold at least one sample: Tsta %g s and Tlta %g s "
-                                       "at %g samples per second.",
-                                       p.tsta, p.tlta, rate));
+// A run can only answer once `needed` samples came before: a series not
+// longer than that is refused rather than scanned in vain (and a window is
+// never allocated beyond the series).
+Status check_length(const DetectorParams& p, double rate, double needed, std::size_t samples) {
+    if (needed < static_cast<double>(samples)) return {};
+    return Status::failure(printf_text("The trace of %zu samples is too short for the detector windows (Tsta %g s, "
+                                       "Tlta %g s at %g samples per second): the detector answers only after %.0f "
+                                       "samples.",
+                                       samples, p.tsta, p.tlta, rate, needed));
 }
 
 template <typename Detector>
 std::optional<DetectionList> run(Detector& detector, std::span<const float> samples, double rate,
                                  EpochTime span_start, Messenger& messenger) {
-    if (Status s = detector.start(rate); !s) {
+    if (Status s = detector.start(rate, samples.size()); !s) {
         error_box(messenger, s.message());
         return std::nullopt;
     }
@@ -62,10 +87,14 @@ DetectorParams read_detector_params(const SettingsTree& tree, std::string_view s
     return p;
 }
 
-Status CKRODetector::start(double rate) {
-    const long long n_lta = window_samples(rate, params.tlta);
-    const long long n_sta = window_samples(rate, params.tsta);
-    if (n_lta < 1 || n_sta < 1) return windows_too_short(params, rate);
+Status CKRODetector::start(double rate, std::size_t samples) {
+    if (Status s = check_params(params, rate); !s) return s;
+    const double n_lta = window_samples(rate, params.tlta);
+    if (Status s = check_length(params, rate, n_lta + 2.0, samples); !s) return s;
+    const double n_sta = window_samples(rate, params.tsta);
+    if (n_sta > static_cast<double>(samples))
+        return Status::failure(printf_text("The short-term window of %g s is longer than the trace of %zu samples.",
+                                           params.tsta, samples));
     n_lta_ = static_cast<int>(n_lta);
     n_sta_ = static_cast<int>(n_sta);
     count_ = 0;
@@ -112,16 +141,17 @@ CVelmoraDetector::Fixed CVelmoraDetector::fixed_level(double k) {
     return f;
 }
 
-Status CVelmoraDetector::start(double rate) {
-    const long long n_lta = window_samples(rate, params.tlta);
-    const long long n_sta = window_samples(rate, params.tsta);
-    if (n_lta < 1 || n_sta < 1) return windows_too_short(params, rate);
-    if (2 * (n_lta + n_sta) > 0xFFFF)
+Status CVelmoraDetector::start(double rate, std::size_t samples) {
+    if (Status s = check_params(params, rate); !s) return s;
+    const double n_lta = window_samples(rate, params.tlta);
+    const double n_sta = window_samples(rate, params.tsta);
+    if (2.0 * (n_lta + n_sta) > 65535.0)
         return Status::failure(printf_text("The fixed-point detector counts in 16 bits: 2 x (Tlta + Tsta) may hold at "
                                            "most 65535 samples (Tsta %g s, Tlta %g s at %g samples per second).",
                                            params.tsta, params.tlta, rate));
-    if (!(params.k >= 0.0 && params.k < 65536.0))
+    if (!(params.k < 65536.0))
         return Status::failure(printf_text("The detection level %g does not fit the fixed-point detector.", params.k));
+    if (Status s = check_length(params, rate, 2.0 * (n_lta + n_sta) + 1.0, samples); !s) return s;
     n_lta_ = static_cast<std::uint16_t>(n_lta);
     n_sta_ = static_cast<std::uint16_t>(n_sta);
     period_ = static_cast<std::uint16_t>(2 * (n_lta_ + n_sta_));

@@ -10,6 +10,7 @@
 // and of the short- and long-term mean deviation, and their ratio against
 // K. A run records one detection per rising edge of "above".
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,10 +42,12 @@ class CKRODetector {
 public:
     DetectorParams params;
 
-    // Prepares a run at `rate` samples per second: nLTA = trunc(rate * Tlta),
-    // nSTA = trunc(rate * Tsta), fresh windows, count 0. Windows shorter than
-    // one sample are refused.
-    Status start(double rate);
+    // Prepares a run over `samples` samples at `rate` samples per second:
+    // nLTA = trunc(rate * Tlta), nSTA = trunc(rate * Tsta), fresh windows,
+    // count 0. Refused: a rate, windows or a level K that are not positive
+    // numbers, windows shorter than one sample, and windows the series
+    // cannot fill (fewer than nLTA + 3 samples, or fewer than nSTA).
+    Status start(double rate, std::size_t samples);
     // Feeds one sample; true when it is above the detection level.
     bool step(float v);
 
@@ -74,11 +77,12 @@ public:
         std::uint16_t fraction = 0;
     };
 
-    // Prepares a run: window lengths as unsigned 16-bit sample counts, K in
-    // fixed point, STA and LTA estimators and count reset; the DC estimator
-    // keeps its level from earlier runs. Windows shorter than one sample, or
-    // too long for 16 bits at this rate, are refused.
-    Status start(double rate);
+    // Prepares a run over `samples` samples: window lengths as unsigned
+    // 16-bit sample counts, K in fixed point, STA and LTA estimators and
+    // count reset; the DC estimator keeps its level from earlier runs.
+    // Refused as for CKRODetector, and windows too long for 16 bits at this
+    // rate, a K of 65536 or more, and a series of no more than P + 1 samples.
+    Status start(double rate, std::size_t samples);
     bool step(float v);
 
     // One step of an estimator with time constant t; gives the deviation of
@@ -110,8 +114,8 @@ using DetectionList = std::vector<Detection>;
 
 // Runs a detector over a pane's samples (n samples from span_start at rate
 // samples per second) and gives one detection per rising edge, at
-// span_start + i / rate. A refused start is shown as an error message and
-// gives nothing.
+// span_start + i / rate. A refused start (see `start`) is shown as an error
+// message and gives nothing.
 std::optional<DetectionList> run_detector(CKRODetector& detector, std::span<const float> samples, double rate,
                                           EpochTime span_start, Messenger& messenger);
 std::optional<DetectionList> run_detector(CVelmoraDetector& detector, std::span<const float> samples, double rate,

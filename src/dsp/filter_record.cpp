@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "dsp/butterworth.hpp"
 #include "dsp/conversion_codes.hpp"
+#include "dsp/finite_samples.hpp"
 #include "dsp/text_numbers.hpp"
 
 namespace kro {
@@ -51,22 +53,36 @@ Status filter_pane(std::span<float> series, double sps, const FilterRecord& reco
     if (record.type < kBandPass || record.type > kHighPass)
         return Status::failure("Filter type " + std::string(type.empty() ? std::to_string(record.type) : type) +
                                " has no design; the data stay unfiltered.");
-    if (!(sps > 0.0)) return Status::failure("Cannot filter: the sampling rate is not positive.");
-    if (series.empty()) return {};
+    if (!(sps > 0.0) || !std::isfinite(sps))
+        return Status::failure("Cannot filter: the sampling rate is not a positive number.");
 
     const double ts = 1.0 / sps;
     float high = record.high;
-    if (high > sps / 2.0) high = static_cast<float>(sps / 2.0 - 0.1);
+    if (std::isfinite(high) && high >= sps / 2.0)
+        high = static_cast<float>(std::min(sps / 2.0 - 0.1, highest_cutoff(ts)));
+    if (Status s = check_cutoffs(type, record.low, high, ts); !s)
+        return Status::failure("Cannot filter: " + s.message() + " The data stay unfiltered.");
+    if (series.empty()) return {};
+    if (!all_finite<float>(series))
+        return Status::failure("Cannot filter: the series holds samples that are not finite numbers; the data stay "
+                               "unfiltered.");
 
+    // Filtered aside, so that the series stays as it was when the result
+    // is not usable.
+    std::vector<float> x(series.begin(), series.end());
     double sum = 0.0;
-    for (float v : series) sum += v;
-    const double mean = sum / static_cast<double>(series.size());
-    for (float& v : series) v = static_cast<float>(v - mean);
+    for (float v : x) sum += v;
+    const double mean = sum / static_cast<double>(x.size());
+    for (float& v : x) v = static_cast<float>(v - mean);
 
     const int order = std::clamp(record.order, kMinFilterOrder, kMaxFilterOrder);
-    taper(series, 5);
+    taper(x, 5);
     const FilterSections sections = design(order, type, record.low, high, ts);
-    apply_sections(series, sections, record.zero_phase);
+    apply_sections(x, sections, record.zero_phase);
+    if (!all_finite<float>(x))
+        return Status::failure("Cannot filter: the filtered values leave the single-precision range; the data stay "
+                               "unfiltered.");
+    std::copy(x.begin(), x.end(), series.begin());
     return {};
 }
 

@@ -51,12 +51,17 @@ std::string filter_description(const FilterRecord& record, bool has_processed_da
 // The number of samples a pane filters: trunc(trunc(span length) * rate).
 long long filter_series_length(double span_seconds, double sps);
 
-// Filters a pane's series in place as the pane does: the upper cut-off is
-// lowered to rate/2 - 0.1 when it lies above the Nyquist frequency, the mean
-// is removed, the order clamped to 1-10, 5 % of each end tapered, then the
-// record's design is applied, causal or zero phase. sps in samples per
-// second. Conversion codes and type 4 have no filter design: the series is
-// left unchanged and a failure is returned.
+// Filters a pane's series in place as the pane does: when the upper
+// cut-off does not lie below the Nyquist frequency it is lowered to
+// rate/2 - 0.1 (or to highest_cutoff of dsp/butterworth.hpp where that is
+// lower, above 200 samples per second); the mean is removed, the order
+// clamped to 1-10, 5 % of each end tapered, then the record's design is
+// applied, causal or zero phase. sps in samples per second. A failure
+// leaves the series unchanged: conversion codes and type 4 have no filter
+// design; cut-offs that the design refuses (check_cutoffs, after the
+// lowering), a rate that is not a positive number, samples that are not
+// finite, and a result that leaves the single-precision range are refused
+// with a message.
 Status filter_pane(std::span<float> series, double sps, const FilterRecord& record);
 
 }  // namespace kro

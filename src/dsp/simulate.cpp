@@ -6,12 +6,23 @@
 #include "dsp/calibration_sql.hpp"
 #include "dsp/conversion.hpp"
 #include "dsp/conversion_codes.hpp"
+#include "dsp/finite_samples.hpp"
 
 namespace kro {
 namespace {
 
 void error_box(Messenger& messenger, const std::string& text, std::string_view caption) {
     messenger.message_box(text, caption, MessageIcon::Error, MessageButtons::Ok);
+}
+
+// The converted samples as the pane keeps them, in single precision; a
+// value beyond its range is reported rather than kept as infinity.
+std::optional<std::vector<float>> single_precision_result(const std::vector<double>& out, Messenger& messenger) {
+    std::vector<float> result = to_single_precision(out);
+    if (all_finite<float>(result)) return result;
+    error_box(messenger, "The converted values leave the single-precision range; the data stay unconverted.",
+              "Error");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -51,7 +62,7 @@ std::optional<std::vector<float>> simulate(std::span<const float> series, double
             error_box(messenger, s.message(), "Error");
             return std::nullopt;
         }
-        return to_single_precision(out);
+        return single_precision_result(out, messenger);
     }
     if (is_afr_conversion(code)) {
         std::error_code ec;
@@ -68,7 +79,7 @@ std::optional<std::vector<float>> simulate(std::span<const float> series, double
             error_box(messenger, s.message(), "Error");
             return std::nullopt;
         }
-        return to_single_precision(out);
+        return single_precision_result(out, messenger);
     }
     error_box(messenger, "Conversion code " + std::to_string(code) + " has no defined response.", "Error");
     return std::nullopt;

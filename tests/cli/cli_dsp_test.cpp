@@ -6,11 +6,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "cli/commands_data.hpp"
 #include "cli/commands_dsp.hpp"
 #include "cli_db_test_support.hpp"
+#include "core/app_context.hpp"
+#include "core/settings_tree.hpp"
 #include "data/file_store.hpp"
 #include "data/waveform_reader.hpp"
 #include "data/wfdisc_line.hpp"
@@ -125,6 +128,7 @@ TEST_F(CliDsp, FilterWritesWhatAPaneWouldShow) {
     record.zero_phase = true;
     ASSERT_TRUE(filter_pane(expected, 80.0, record));
 
+    std::filesystem::create_directories(folder.file("out"));
     const std::string out = folder.file("out/filtered.wfdisc");
     const CliRun r = run(run_filter, {"TESTle", "HHZ", "1296474900", "1296474960", "--type", "bp", "--low", "1",
                                       "--high", "10", "--order", "4", "--zero-phase", "--out", out});
@@ -160,11 +164,31 @@ TEST_F(CliDsp, FilterArgumentProblems) {
         {"order too high", {"--type", "LP", "--high", "2", "--order", "11"}, cli::kExitUsage, "order must be"},
         {"fractional order", {"--type", "LP", "--high", "2", "--order", "2.5"}, cli::kExitUsage, "order must be"},
         {"negative cut-off", {"--type", "LP", "--high", "-2"}, cli::kExitUsage, "A cut-off must be"},
+        {"NaN cut-off", {"--type", "LP", "--high", "nan"}, cli::kExitUsage, "A cut-off must be a finite frequency"},
+        {"cut-off beyond single precision", {"--type", "HP", "--low", "1e39"}, cli::kExitUsage,
+         "A cut-off must be a finite frequency"},
+        {"NaN order", {"--type", "LP", "--high", "2", "--order", "nan"}, cli::kExitUsage, "order must be"},
+        {"huge order", {"--type", "LP", "--high", "2", "--order", "1e300"}, cli::kExitUsage, "order must be"},
         {"zero high-pass", {"--type", "HP", "--low", "0"}, cli::kExitUsage, "must be above 0"},
         {"option without value", {"--type", "LP", "--high"}, cli::kExitUsage, "usage: kro-cli filter"},
         {"stray argument", {"--type", "LP", "--high", "2", "extra"}, cli::kExitUsage, "usage: kro-cli filter"},
-        {"cut-off beyond Nyquist", {"--type", "HP", "--low", "60"}, cli::kExitFailure,
-         "does not lie below the Nyquist frequency of the data (50.0000 Hz)"},
+        // Every type holds its cut-offs to the range the design can represent at the data's rate.
+        {"high-pass beyond Nyquist", {"--type", "HP", "--low", "60"}, cli::kExitFailure,
+         "The lower cut-off 60 Hz does not lie below the Nyquist frequency of the data (50 Hz)"},
+        {"low-pass beyond Nyquist", {"--type", "LP", "--high", "60"}, cli::kExitFailure,
+         "The upper cut-off 60 Hz does not lie below the Nyquist frequency of the data (50 Hz)"},
+        {"band top at Nyquist", {"--type", "BP", "--low", "1", "--high", "50"}, cli::kExitFailure,
+         "The upper cut-off 50 Hz does not lie below the Nyquist"},
+        {"band top next to Nyquist", {"--type", "BR", "--low", "1", "--high", "49.99"}, cli::kExitFailure,
+         "lies above 49.95 Hz, the highest a filter can hold at 100 samples per second"},
+        {"tiny low-pass", {"--type", "LP", "--high", "1e-30"}, cli::kExitFailure,
+         "The upper cut-off 1e-30 Hz lies below 0.05 Hz, the lowest a filter can hold at 100 samples per second"},
+        {"tiny high-pass", {"--type", "HP", "--low", "1e-30"}, cli::kExitFailure,
+         "The lower cut-off 1e-30 Hz lies below 0.05 Hz"},
+        {"tiny band edge", {"--type", "BP", "--low", "1e-30", "--high", "5"}, cli::kExitFailure,
+         "0 opens the band down to 0 Hz"},
+        {"output folder missing", {"--type", "LP", "--high", "2", "--out", folder.file("no/such/x.wfdisc")},
+         cli::kExitFailure, "The folder \"" + folder.file("no/such") + "\" does not exist"},
         {"output folder is a file", {"--type", "LP", "--high", "2", "--out", folder.file("KRO.INI") + "/x.wfdisc"},
          cli::kExitFailure, "wfdisc file(s) write error: "},
     };
@@ -174,6 +198,22 @@ TEST_F(CliDsp, FilterArgumentProblems) {
         const CliRun r = run(run_filter, args);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name << ": a failure prints no result";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("no"))) << "no folder is created for --out";
+
+    // The band may open down to 0 Hz, and the cut-offs at the ends of the
+    // range are accepted: every filtered value is a number.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--type", "BP", "--low", "0", "--high", "5"},
+          std::vector<std::string>{"--type", "LP", "--high", "0.05"},
+          std::vector<std::string>{"--type", "HP", "--low", "49.95", "--order", "10"}}) {
+        std::vector<std::string> args = window;
+        args.insert(args.end(), options.begin(), options.end());
+        const CliRun r = run(run_filter, args);
+        EXPECT_EQ(r.status, cli::kExitOk) << options[1] << ": " << r.err;
+        EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
     }
 }
 
@@ -222,6 +262,12 @@ TEST_F(CliDsp, DetectDefaultsAndProblems) {
          "must be shorter than the long-term one"},
         {"window under one sample", {"SYN", "SHZ", "1300000000", "1300000060", "--sta", "0.001"}, cli::kExitFailure,
          "The detector cannot run"},
+        {"NaN level", {"SYN", "SHZ", "1300000000", "1300000060", "--k", "nan"}, cli::kExitUsage, "above 0"},
+        {"infinite window", {"SYN", "SHZ", "1300000000", "1300000060", "--lta", "inf"}, cli::kExitUsage, "above 0"},
+        {"huge window", {"SYN", "SHZ", "1300000000", "1300000060", "--lta", "1e300"}, cli::kExitFailure,
+         "The detector cannot run with these settings on 6000 samples"},
+        {"window longer than the data", {"SYN", "SHZ", "1300000000", "1300000060", "--lta", "100"},
+         cli::kExitFailure, "The detector cannot run"},
         {"no data", {"SYN", "SHZ", "1300001000", "1300001060"}, cli::kExitFailure, "No data of SYN SHZ"},
         {"unknown channel", {"SYN", "BHZ", "1300000000", "1300000060"}, cli::kExitFailure, "Unknown channel SYN BHZ"},
         {"unreachable database", {"SYN", "SHZ", "1300000000", "1300000060", "odbc=KRO_NO_SUCH_SOURCE"},
@@ -231,6 +277,27 @@ TEST_F(CliDsp, DetectDefaultsAndProblems) {
         const CliRun r = run(run_detect, c.args);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+    }
+}
+
+// Stored settings that are no positive numbers stop the command with the
+// key to mend, unless options take their place.
+TEST_F(CliDsp, DetectRefusesUnusableStoredSettings) {
+    const std::string key = "KRO\\Detector\\SYN\\SHZ";
+    for (const char* value : {"nan", "-1", "inf", "0"}) {
+        SettingsTree settings;
+        ASSERT_TRUE(settings.load(user_settings_path()));
+        ASSERT_TRUE(settings.set_text(key, "K", value));
+        const CliRun stored = run(run_detect, {"SYN", "SHZ", "1300000000", "1300000060"});
+        EXPECT_EQ(stored.status, cli::kExitFailure) << value;
+        EXPECT_NE(stored.err.find("The stored detector settings of SYN SHZ (KRO\\Detector\\SYN\\SHZ"),
+                  std::string::npos)
+            << stored.err;
+        EXPECT_EQ(stored.out, "");
+        const CliRun given = run(run_detect, {"SYN", "SHZ", "1300000000", "1300000060", "--k", "4"});
+        EXPECT_EQ(given.status, cli::kExitOk) << value << ": " << given.err;
+        ASSERT_TRUE(settings.delete_key(key));
     }
 }
 
@@ -257,6 +324,11 @@ TEST_F(CliDsp, SimulateWithThePolesAndZerosOfTheDatabase) {
 }
 
 TEST_F(CliDsp, SimulateProblems) {
+    // SHN: a response so small that its inverse leaves the number range.
+    main.execute("insert into CALIBRATION (NETWORK, STA, LOCATION, CHAN, STARTDATE, ENDDATE, SAC) "
+                 "values (?, ?, ?, ?, ?, ?, ?)",
+                 {"", "SYN", "00", "SHN", DbTimestamp{2000, 1, 1, 0, 0, 0}, std::optional<DbTimestamp>{},
+                  "ZEROS 0\nPOLES 0\nCONSTANT 1e-300\n"});
     const struct {
         std::string name;
         std::vector<std::string> args;
@@ -272,11 +344,16 @@ TEST_F(CliDsp, SimulateProblems) {
         {"unnamed route", {"SYN", "SHE", "1300000000", "1300000010", "VEL_A"}, cli::kExitUsage,
          "Unknown or unusable conversion VEL_A", ""},
         {"missing code", {"SYN", "SHE", "1300000000", "1300000010"}, cli::kExitUsage, "usage: kro-cli simulate", ""},
+        {"response beyond the number range", {"SYN", "SHN", "1300000000", "1300000010", "DIS"}, cli::kExitFailure,
+         "The conversion DIS gave no result",
+         "Cannot convert: the response gives values that are not finite numbers (a gain of 0 or beyond the number "
+         "range at some frequency)."},
     };
     for (const auto& c : cases) {
         const CliRun r = run(run_simulate, c.args);
         EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
         if (c.box.empty()) {
             EXPECT_TRUE(r.boxes.empty()) << c.name;
         } else {

@@ -15,6 +15,7 @@ namespace kro::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 // Read on a connection of its own: the SQLite driver may describe a table
@@ -116,15 +117,81 @@ TEST_F(UpgradeTest, OldCommentColumnIsReadAndWritten) {
 
 TEST_F(UpgradeTest, ColumnProbe) {
     prepare(SchemaKind::MainOld);
+    using State = ColumnProbe::State;
     struct Case {
         const char* table;
         const char* column;
-        bool exists;
+        State state;
     };
-    for (const Case& c : {Case{"ORIGIN", "COMMENT", true}, Case{"ORIGIN", "COMMENTS", false},
-                          Case{"ARRIVAL", "MB", false}, Case{"NOSUCHTABLE", "STA", false}}) {
+    for (const Case& c : {Case{"ORIGIN", "COMMENT", State::Present}, Case{"ORIGIN", "COMMENTS", State::Missing},
+                          Case{"ARRIVAL", "MB", State::Missing}, Case{"NOSUCHTABLE", "STA", State::Missing},
+                          Case{"ORIGIN", "COMMENT,", State::Unknown}}) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
-        EXPECT_EQ(column_exists(main, c.table, c.column), c.exists);
+        const ColumnProbe probe = probe_column(main, c.table, c.column);
+        EXPECT_EQ(probe.state, c.state);
+        EXPECT_EQ(probe.message.empty(), c.state == State::Present) << probe.message;
+    }
+}
+
+// Another connection holds the database while the upgrade runs: one that
+// shuts out readers (the probes wait in vain) and one that shuts out only
+// writers (the probes work, the first ALTER waits in vain). Either way the
+// upgrade says once that the database is locked or busy, with the driver's
+// text, adds nothing and reports no missing field; once the lock is gone
+// the same upgrade adds every column.
+TEST_F(UpgradeTest, LockedDatabaseIsReportedOnceAndNothingIsAdded) {
+    struct Case {
+        const char* name;
+        const char* sqlite_lock;    // run in autocommit mode, ended by ROLLBACK
+        const char* postgres_lock;  // run in a transaction, ended by rollback()
+    } cases[] = {
+        {"readers shut out", "BEGIN EXCLUSIVE", "LOCK TABLE SITE IN ACCESS EXCLUSIVE MODE"},
+        {"writers shut out", "BEGIN IMMEDIATE", "LOCK TABLE SITE IN SHARE MODE"},
+    };
+    const bool sqlite = backend() == Backend::Sqlite;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(SchemaKind::MainOld);
+        const std::size_t arrival_before = columns_of("ARRIVAL").size();
+        const std::size_t site_before = columns_of("SITE").size();
+
+        // The upgrading connection waits 0.1 s for a lock, not the data
+        // source's own time.
+        Connection upgrading;
+        upgrading.open("DSN=" + main_dsn() + ";UID=KRO;PWD=ZTQ;" + (sqlite ? "Timeout=100;" : ""));
+        if (!sqlite) upgrading.execute("SET lock_timeout = '100ms'");
+        Connection holder;
+        holder.open("DSN=" + main_dsn() + ";UID=KRO;PWD=ZTQ;");
+        if (sqlite) {
+            holder.execute(c.sqlite_lock);
+        } else {
+            holder.begin();
+            holder.execute(c.postgres_lock);
+        }
+
+        RecordingMessenger locked;
+        const SchemaUpgrade stopped = upgrade_schema(upgrading, locked);
+        if (sqlite)
+            holder.execute("ROLLBACK");
+        else
+            holder.rollback();
+
+        EXPECT_FALSE(stopped.checked);
+        ASSERT_EQ(locked.boxes.size(), 1u);
+        EXPECT_EQ(locked.boxes[0].caption, "Database error");
+        EXPECT_THAT(locked.boxes[0].text,
+                    StartsWith("The database is locked or busy (at column NINDEX of table SITE); its tables were "
+                               "not brought up to date."));
+        EXPECT_THAT(locked.boxes[0].text, HasSubstr(sqlite ? "database is locked" : "lock timeout"));
+        EXPECT_EQ(columns_of("ARRIVAL").size(), arrival_before);
+        EXPECT_EQ(columns_of("SITE").size(), site_before);
+
+        RecordingMessenger free;
+        const SchemaUpgrade done = upgrade_schema(upgrading, free);
+        EXPECT_TRUE(done.checked);
+        EXPECT_TRUE(free.boxes.empty());
+        EXPECT_EQ(columns_of("SITE").back(), "NINDEX");
+        EXPECT_EQ(columns_of("ARRIVAL").back(), "MWA");
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "dsp/filter_record.hpp"
@@ -89,6 +92,93 @@ TEST(Butterworth, ZeroPhaseKeepsASymmetricPulseSymmetric) {
     EXPECT_EQ(causal[centre - 1], 0.0f) << "a causal filter does not answer before the pulse";
 }
 
+// At 100 samples per second a design holds cut-offs from 0.05 Hz to
+// 49.95 Hz; a band may also open down to 0 Hz. Everything else is refused
+// with a message that names the limit, and designs nothing.
+TEST(Butterworth, CutOffsOutsideWhatTheDesignHoldsAreRefused) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Case {
+        const char* type;
+        double fl, fh, ts;
+        const char* message_part;  // nullptr: accepted
+    } cases[] = {
+        {"LP", 0.0, 1e-30, 0.01, "upper cut-off 1e-30 Hz lies below 0.05 Hz, the lowest"},
+        {"HP", 1e-30, 0.0, 0.01, "lower cut-off 1e-30 Hz lies below 0.05 Hz"},
+        {"BP", 1e-30, 5.0, 0.01, "0 opens the band down to 0 Hz"},
+        {"BR", -1.0, 5.0, 0.01, "lower cut-off -1 Hz lies below"},
+        {"LP", 0.0, 0.0499, 0.01, "lies below 0.05 Hz"},
+        {"LP", 0.0, nan, 0.01, "upper cut-off is not a finite number"},
+        {"HP", inf, 0.0, 0.01, "lower cut-off is not a finite number"},
+        {"LP", 0.0, 60.0, 0.01, "upper cut-off 60 Hz does not lie below the Nyquist frequency of the data (50 Hz)"},
+        {"HP", 60.0, 0.0, 0.01, "lower cut-off 60 Hz does not lie below the Nyquist frequency"},
+        {"BR", 1.0, 50.0, 0.01, "upper cut-off 50 Hz does not lie below the Nyquist"},
+        {"BP", 1.0, 49.99, 0.01, "lies above 49.95 Hz, the highest"},
+        {"BP", 6.0, 5.0, 0.01, "lower cut-off 6 Hz lies above the upper one (5 Hz)"},
+        {"LP", 0.0, 5.0, 0.0, "positive sampling rate"},
+        {"LP", 0.0, 5.0, nan, "positive sampling rate"},
+        {"LP", 0.0, 5.0, 1e-320, "positive sampling rate"},
+        {"XX", 1.0, 5.0, 0.01, "Unknown filter type"},
+        {"LP", 0.0, 0.05, 0.01, nullptr},
+        {"HP", 49.95, 0.0, 0.01, nullptr},
+        {"BP", 0.0, 5.0, 0.01, nullptr},
+        {"BR", 0.0, 5.0, 0.01, nullptr},
+        {"BP", 5.0, 5.0, 0.01, nullptr},
+        {"LP", nan, 5.0, 0.01, nullptr},  // LP does not use fl, HP not fh
+        {"HP", 5.0, inf, 0.01, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.type) + " " + std::to_string(c.fl) + " " + std::to_string(c.fh);
+        const Status s = check_cutoffs(c.type, c.fl, c.fh, c.ts);
+        const FilterSections f = design(4, c.type, c.fl, c.fh, c.ts);
+        if (c.message_part) {
+            EXPECT_FALSE(s) << what;
+            EXPECT_NE(s.message().find(c.message_part), std::string::npos) << what << ": " << s.message();
+            EXPECT_EQ(f.count, 0) << what;
+        } else {
+            EXPECT_TRUE(s) << what << ": " << s.message();
+            EXPECT_GT(f.count, 0) << what;
+        }
+    }
+}
+
+// Every design the check lets through, at the ends of the range, filters
+// noise into finite values of the noise's size: no order or type turns
+// unstable or overflows there.
+TEST(Butterworth, EveryAcceptedCutOffGivesAStableFilter) {
+    const double ts = 0.01;
+    const std::vector<float> input = [] {
+        std::vector<float> x(20000);
+        unsigned state = 7;
+        for (float& v : x) {
+            state = state * 1103515245u + 12345u;
+            v = static_cast<float>((state >> 8) % 2001) - 1000.0f;
+        }
+        return x;
+    }();
+    struct Case {
+        const char* type;
+        double fl, fh;
+    } cases[] = {
+        {"LP", 0.0, lowest_cutoff(ts)},  {"LP", 0.0, highest_cutoff(ts)}, {"HP", lowest_cutoff(ts), 0.0},
+        {"HP", highest_cutoff(ts), 0.0}, {"BP", lowest_cutoff(ts), highest_cutoff(ts)},
+        {"BP", 0.0, lowest_cutoff(ts)},  {"BR", lowest_cutoff(ts), highest_cutoff(ts)},
+        {"BR", 0.0, highest_cutoff(ts)},
+    };
+    for (const auto& c : cases)
+        for (int order = kMinFilterOrder; order <= kMaxFilterOrder; ++order) {
+            const FilterSections f = design(order, c.type, c.fl, c.fh, ts);
+            ASSERT_GT(f.count, 0) << c.type << " order " << order;
+            auto x = input;
+            apply_sections(x, f, true);
+            float peak = 0.0f;
+            for (float v : x) {
+                ASSERT_TRUE(std::isfinite(v)) << c.type << " " << c.fl << "-" << c.fh << " order " << order;
+                peak = std::max(peak, std::abs(v));
+            }
+            EXPECT_LT(peak, 3000.0f) << c.type << " " << c.fl << "-" << c.fh << " order " << order;
+        }
+}
+
 TEST(Butterworth, TaperLengthFollowsThePercentage) {
     std::vector<float> short_series(19, 1.0f);
     taper(short_series, 5);
@@ -146,6 +236,54 @@ TEST(FilterPane, RemovesTheMeanAndTapersBeforeFiltering) {
     auto y = noise(1000);
     ASSERT_TRUE(filter_pane(y, 100.0, record(kHighPass, 1, 0, 3, false)));
     EXPECT_EQ(y[0], 0.0f) << "the tapered first sample is 0 and a causal filter keeps it so";
+}
+
+// The pane lowers an upper cut-off at or above the Nyquist frequency and
+// takes the rest as it is: what the design cannot hold, samples that are
+// not numbers, and a result beyond single precision are refused with a
+// message, and the series stays as it was.
+TEST(FilterPane, RefusesWhatWouldNotGiveAFiniteResult) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const auto input = noise(2000);
+    // A 3 Hz wave near the top of the single-precision range: the sections
+    // of the band-pass swing it beyond.
+    std::vector<float> huge_wave(2000);
+    for (std::size_t i = 0; i < huge_wave.size(); ++i)
+        huge_wave[i] = 1e38f * static_cast<float>(std::sin(2.0 * M_PI * 3.0 * static_cast<double>(i) / 100.0));
+    struct Case {
+        const char* name;
+        FilterRecord record;
+        double sps;
+        std::vector<float> series;
+        const char* message_part;
+    } cases[] = {
+        {"tiny low-pass", record(kLowPass, 0, 1e-30f, 4, true), 100.0, input, "lies below 0.05 Hz"},
+        {"tiny high-pass", record(kHighPass, 1e-30f, 0, 4, true), 100.0, input, "lies below 0.05 Hz"},
+        {"infinite low-pass", record(kLowPass, 0, inf, 4, true), 100.0, input, "not a finite number"},
+        {"NaN band edge", record(kBandPass, nan, 5, 4, true), 100.0, input, "not a finite number"},
+        {"high-pass beyond Nyquist", record(kHighPass, 60, 0, 4, true), 100.0, input, "Nyquist"},
+        {"band above its top", record(kBandReject, 45, 40, 4, true), 100.0, input, "lies above the upper one"},
+        {"rate too low for the lowered top", record(kLowPass, 0, 5, 4, true), 0.1, input, "upper cut-off"},
+        {"infinite rate", record(kLowPass, 0, 5, 4, true), inf, input, "sampling rate"},
+        {"NaN sample", record(kLowPass, 0, 5, 4, true), 100.0, {1.0f, nan, 2.0f}, "not finite numbers"},
+        {"infinite sample", record(kHighPass, 1, 0, 4, true), 100.0, {1.0f, 2.0f, -inf}, "not finite numbers"},
+        {"overflowing result", record(kBandPass, 1, 10, 4, true), 100.0, huge_wave, "single-precision range"},
+    };
+    for (auto& c : cases) {
+        auto x = c.series;
+        const Status s = filter_pane(x, c.sps, c.record);
+        EXPECT_FALSE(s) << c.name;
+        EXPECT_NE(s.message().find(c.message_part), std::string::npos) << c.name << ": " << s.message();
+        EXPECT_EQ(x.size(), c.series.size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            EXPECT_TRUE(x[i] == c.series[i] || (std::isnan(x[i]) && std::isnan(c.series[i])))
+                << c.name << " changed sample " << i;
+    }
+    // The default band-pass 0-5 Hz on a channel of 10 per second: the top at
+    // the Nyquist frequency is lowered, the band opens down to 0 Hz.
+    auto x = noise(200);
+    EXPECT_TRUE(filter_pane(x, 10.0, default_filter_record()));
+    for (float v : x) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST(FilterPane, RefusesRecordsWithoutADesign) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../core/test_support.hpp"
 #include "core/time.hpp"
 #include "dsp/calibration_sql.hpp"
@@ -56,6 +58,11 @@ TEST(CalibrationTable, DamagedTablesAreReportedAndTheOldOneKept) {
         {"title\n1.5\n", "length of axis 1"},
         {"title\n1\n0\n1\n0\nabc\n", "line 6"},
         {"", "ends before"},
+        {"title\nnan\n", "\"nan\" is not a number (axis 1)"},
+        {"title\n1e300\n", "length of axis 1"},
+        // Counts the text cannot hold stop before anything of their size is set up.
+        {"title\n100000\n1 2 3\n", "ends before axis 1"},
+        {"title\n3\n1 2 3\n100000\n", "ends before axis 2"},
     };
     for (const auto& c : cases) {
         const Status s = t.parse(c.text);
@@ -64,8 +71,18 @@ TEST(CalibrationTable, DamagedTablesAreReportedAndTheOldOneKept) {
     }
     EXPECT_NEAR(t.lookup(0, 2), 4.0, 1e-12);
 
+    // Two axes of 100000 values each announce ten billion table values; the
+    // text holds far fewer, so nothing of that size is allocated.
+    std::string axis = "100000\n";
+    for (int i = 0; i < 100000; ++i) axis += std::to_string(i) + " ";
+    const Status too_big = t.parse("title\n" + axis + "\n" + axis + "\n1 2 3\n");
+    EXPECT_FALSE(too_big);
+    EXPECT_NE(too_big.message().find("ends before table values"), std::string::npos) << too_big.message();
+    EXPECT_NEAR(t.lookup(0, 2), 4.0, 1e-12);
+
     test::TempFolder dir;
     EXPECT_FALSE(t.load(dir.file("calib.fun")));
+    EXPECT_FALSE(t.load(dir.path().string())) << "a folder is no table";
     test::write_file(dir.file("calib.fun"), "t\n1\n5\n2\n0 1\n3 4\n");
     ASSERT_TRUE(t.load(dir.file("calib.fun")));
     EXPECT_NEAR(t.lookup(5, 0.5), 3.5, 1e-12);

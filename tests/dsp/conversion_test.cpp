@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "direct_dft.hpp"
 #include "dsp/conversion_codes.hpp"
@@ -175,6 +177,41 @@ TEST(Conversion, RefusesCodesOfTheOtherRouteAndBadRates) {
     EXPECT_FALSE(convert_by_poles_zeros(x, 0.0, kPzDisplacement, velocity_sensor(), out));
     EXPECT_FALSE(convert_by_afr(x, 20.0, kAfrVelocity, unit, out)) << "VEL_A has no response";
     EXPECT_FALSE(convert_by_afr(x, 20.0, kPzWoodAnderson, unit, out));
+    EXPECT_EQ(out, std::vector<double>{42.0});
+}
+
+// A sample that is not a number would spread over the whole spectrum, and
+// a response beyond the number range gives no usable value: both are
+// refused and leave `out` as it was.
+TEST(Conversion, RefusesWhatWouldNotGiveFiniteValues) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<float> x(64);
+    for (std::size_t j = 0; j < x.size(); ++j) x[j] = static_cast<float>(std::cos(0.7 * double(j)));
+    AfrTable unit{{0.0, 100.0}, {1.0, 1.0}};
+    const PolesZeros sensor = velocity_sensor();
+    PolesZeros overflowing;  // 1e9 / H(f) overflows at every f
+    overflowing.constant = 1e-300;
+    const struct {
+        const char* name;
+        std::vector<float> series;
+        const PolesZeros* recording;
+        const char* message_part;
+    } cases[] = {
+        {"NaN sample", [&] { auto y = x; y[3] = nan; return y; }(), &sensor, "not finite numbers"},
+        {"infinite sample", [&] { auto y = x; y[60] = -inf; return y; }(), &sensor, "not finite numbers"},
+        {"response beyond the range", x, &overflowing, "not finite numbers"},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> out{42.0};
+        const Status s = convert_by_poles_zeros(c.series, 20.0, kPzDisplacement, *c.recording, out);
+        EXPECT_FALSE(s) << c.name;
+        EXPECT_NE(s.message().find(c.message_part), std::string::npos) << c.name << ": " << s.message();
+        EXPECT_EQ(out, std::vector<double>{42.0}) << c.name;
+    }
+    std::vector<double> out{42.0};
+    EXPECT_FALSE(convert_by_afr(cases[0].series, 20.0, kAfrDisplacement, unit, out));
+    AfrTable huge{{0.0, 100.0}, {1e308, 1e308}};
+    EXPECT_FALSE(convert_by_afr(x, 20.0, kAfrDisplacement, huge, out));
     EXPECT_EQ(out, std::vector<double>{42.0});
 }
 

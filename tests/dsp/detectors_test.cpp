@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <tuple>
 
 #include "moving_window_reference.hpp"
 
@@ -135,28 +138,64 @@ TEST(VelmoraDetector, FixedPointLevelAndEstimatorSteps) {
     }
 }
 
-TEST(Detectors, WindowsShorterThanOneSampleAreRefused) {
+// Settings come from the registry and the dialog: whatever they hold, a
+// run that cannot work is refused with a message before any window is set
+// up (no window of a billion samples is allocated), and a run that can
+// detect nothing on so short a trace says so.
+TEST(Detectors, UnusableRunsAreRefused) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
     struct Case {
-        double tlta, tsta, rate;
-    } cases[] = {{10, 0.001, 100}, {0.005, 1, 100}, {10, 1, 0}, {-10, 1, 100}};
+        double tlta, tsta, k, rate;
+        std::size_t samples;
+        const char* kro;      // part of the message, nullptr: runs
+        const char* velmora;
+    } cases[] = {
+        {10, 0.001, 4, 100, 5000, "at least one sample", "at least one sample"},
+        {0.005, 1, 4, 100, 5000, "at least one sample", "at least one sample"},
+        {10, 1, 4, 0, 5000, "positive sampling rate", "positive sampling rate"},
+        {10, 1, 4, nan, 5000, "positive sampling rate", "positive sampling rate"},
+        {-10, 1, 4, 100, 5000, "positive numbers of seconds", "positive numbers of seconds"},
+        {nan, 1, 4, 100, 5000, "positive numbers of seconds", "positive numbers of seconds"},
+        {10, inf, 4, 100, 5000, "positive numbers of seconds", "positive numbers of seconds"},
+        {1e300, 1, 4, 100, 5000, "at most 2147483647 samples", "at most 2147483647 samples"},
+        {1e7, 1, 4, 100, 5000, "too short for the detector windows", "16 bits"},
+        {10, 1, nan, 100, 5000, "detection level K", "detection level K"},
+        {10, 1, 0, 100, 5000, "detection level K", "detection level K"},
+        {10, 1, -4, 100, 5000, "detection level K", "detection level K"},
+        {10, 1, inf, 100, 5000, "detection level K", "detection level K"},
+        {10, 1, 1e6, 100, 5000, nullptr, "does not fit the fixed-point detector"},
+        {10, 200, 4, 100, 5000, "short-term window of 200 s is longer", "answers only after 42001 samples"},
+        // KRO answers from sample nLTA + 2 on, Velmora from P + 1 = 2 (nLTA + nSTA) + 1.
+        {10, 1, 4, 100, 1002, "answers only after 1002 samples", "answers only after 2201 samples"},
+        {10, 1, 4, 100, 1003, nullptr, "answers only after 2201 samples"},
+        {10, 1, 4, 100, 2202, nullptr, nullptr},
+    };
     for (const auto& c : cases) {
-        RecordingMessenger messenger;
+        const std::string what = std::to_string(c.tlta) + " " + std::to_string(c.tsta) + " " + std::to_string(c.k) +
+                                 " at " + std::to_string(c.rate) + ", " + std::to_string(c.samples) + " samples";
+        const std::vector<float> x(c.samples, 1.0f);
         CKRODetector kro;
         kro.params.tlta = c.tlta;
         kro.params.tsta = c.tsta;
+        kro.params.k = c.k;
         CVelmoraDetector velmora;
         velmora.params = kro.params;
-        const std::vector<float> x(100, 1.0f);
-        EXPECT_FALSE(run_detector(kro, x, c.rate, 0.0, messenger));
-        EXPECT_FALSE(run_detector(velmora, x, c.rate, 0.0, messenger));
-        EXPECT_EQ(messenger.boxes.size(), 2u);
+        RecordingMessenger kro_messages, velmora_messages;
+        const auto a = run_detector(kro, x, c.rate, 0.0, kro_messages);
+        const auto b = run_detector(velmora, x, c.rate, 0.0, velmora_messages);
+        for (const auto& [list, messages, expected, name] :
+             {std::tuple{&a, &kro_messages, c.kro, "KRO"}, std::tuple{&b, &velmora_messages, c.velmora, "Velmora"}}) {
+            if (!expected) {
+                EXPECT_TRUE(*list) << name << " " << what;
+                EXPECT_TRUE(messages->boxes.empty()) << name << " " << what;
+                continue;
+            }
+            EXPECT_FALSE(*list) << name << " " << what;
+            ASSERT_EQ(messages->boxes.size(), 1u) << name << " " << what;
+            EXPECT_NE(messages->boxes[0].text.find(expected), std::string::npos)
+                << name << " " << what << ": " << messages->boxes[0].text;
+        }
     }
-    RecordingMessenger messenger;
-    CVelmoraDetector too_long;
-    too_long.params.tlta = 999;
-    EXPECT_FALSE(run_detector(too_long, std::vector<float>(10, 1.0f), 100.0, 0.0, messenger));
-    ASSERT_EQ(messenger.boxes.size(), 1u);
-    EXPECT_NE(messenger.boxes[0].text.find("16 bits"), std::string::npos);
 }
 
 TEST(Detectors, FilteredInputNeedsFilteredData) {

@@ -83,7 +83,7 @@ TEST(GroundAmplitudeAfr, FileCalibThatMeansNoCalibrationDividesByOne) {
 
 TEST(GroundAmplitudeAfr, FallsBackToTheAfrFileWhichHoldsItsEndValues) {
     test::TempFolder dir;
-    const std::string file = afr_file_path(dir.path().string(), "FUR.BHZ");
+    const std::string file = *afr_file_path(dir.path().string(), "FUR.BHZ");
     test::write_file(file, "3\n0.1 1\n1 2\n10 5\n");
     FakeDatabase db;
     RecordingMessenger messenger;

@@ -115,7 +115,7 @@ TEST(AfrTable, LookupInterpolatesInsideAndDiffersOutside) {
 TEST(AfrFile, ReadsCountedPairsAndReportsDamage) {
     test::TempFolder dir;
     const std::string work = dir.path().string();
-    const std::string path = afr_file_path(work, "sub\\FUR.afr");
+    const std::string path = afr_file_path(work, "sub\\FUR.afr").value_or("");
     EXPECT_EQ(path, work + "/RESPONSE/sub/FUR.afr");
     test::write_file(path, "3\n0.1 5\n1.0 50\n10 500\n");
     AfrTable t;
@@ -138,6 +138,20 @@ TEST(AfrFile, ReadsCountedPairsAndReportsDamage) {
     }
     EXPECT_EQ(t.size(), 3u) << "a failed read keeps the table";
     EXPECT_FALSE(read_afr_file(work + "/RESPONSE/none.afr", t));
+    EXPECT_FALSE(read_afr_file(work + "/RESPONSE", t)) << "a folder is no AFR file";
+    // A count beyond the pairs present is refused before rows are set up.
+    const Status huge = parse_afr_file_text("1000000\n0.1 5\n", "x.afr", t);
+    EXPECT_FALSE(huge);
+    EXPECT_NE(huge.message().find("truncated"), std::string::npos) << huge.message();
+    EXPECT_EQ(t.size(), 3u);
+}
+
+// The stored name of a channel's AFR file stays inside RESPONSE.
+TEST(AfrFile, NamesThatLeaveTheResponseFolderGiveNoPath) {
+    for (const char* name : {"", "/etc/passwd", "\\etc\\passwd", "..\\x.afr", "sub/../../x.afr", ".."})
+        EXPECT_FALSE(afr_file_path("/work", name)) << name;
+    for (const char* name : {"FUR.BHZ", "sub\\x..afr", "..x/y", "./x"})
+        EXPECT_TRUE(afr_file_path("/work", name)) << name;
 }
 
 }  // namespace

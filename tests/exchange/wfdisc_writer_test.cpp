@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../core/test_support.hpp"
 #include "core/atomic_file.hpp"
@@ -181,21 +185,94 @@ TEST_F(WfdiscRoundTrip, IntegerFormatsReadBackTruncated) {
     }
 }
 
-// A sample file that cannot be written ends the save with the message; the
-// wfdisc file of an earlier save stays as it was.
-TEST_F(WfdiscRoundTrip, FailureKeepsTheEarlierWfdiscFile) {
-    test::write_file(dir.file("out.wfdisc"), "earlier save\n");
-    const std::string blocked = wfdisc_sample_file_name(1, "ABC", "SHZ", 1296474900.5);
-    std::filesystem::create_directories(dir.file(blocked) + "/inside");
+// The names in a folder, sorted, hidden ones included.
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
-    const WfdiscWriteResult written = write_wfdisc(dir.file("out.wfdisc"), arrays, WfdiscSampleFormat::F4);
-    EXPECT_FALSE(written.status);
-    EXPECT_EQ(written.status.message().rfind("wfdisc file(s) write error: ", 0), 0u) << written.status.message();
-    EXPECT_NE(written.status.message().find(blocked), std::string::npos) << written.status.message();
-    EXPECT_EQ(written.segments, 1);
-    std::string kept;
-    ASSERT_TRUE(read_whole_file(dir.file("out.wfdisc"), kept));
-    EXPECT_EQ(kept, "earlier save\n");
+// A save that cannot be completed leaves the folder as it was: the earlier
+// wfdisc file and its sample file keep their content, no sample file of
+// the new save is left without its wfdisc line, no temporary file remains.
+TEST_F(WfdiscRoundTrip, FailureLeavesTheFolderAsItWas) {
+    const std::string earlier_sample = wfdisc_sample_file_name(0, "ABC", "SHZ", 1296474900.0);
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string message_part;
+    } cases[] = {
+        {"a sample file name taken by a folder",
+         [&] { std::filesystem::create_directories(dir.file(wfdisc_sample_file_name(1, "ABC", "SHZ", 1296474900.5))); },
+         "exists and is not a regular file"},
+        {"a segment too wide for its line, after two good ones",
+         [&] { arrays.at(1).append(make_block(1296474901.0, 10000.0, {1.0f})); }, "ABC SHE segment 3"},
+        {"a start that is no time", [&] { arrays.at(1).append(make_block(std::nan(""), 80.0, {1.0f})); },
+         "ABC SHE segment 3: the start time is not a valid time"},
+        {"a segment name too long for the dfile column",
+         [&] {
+             auto long_named = std::make_unique<KRODataBlockArray>("ABCDEF", "LONGCHANNEL");
+             long_named->append(make_block(1296474901.0, 80.0, {1.0f}));
+             arrays.append(std::move(long_named));
+         },
+         "longer than the 32 characters of the dfile column"},
+    };
+    for (const auto& c : cases) {
+        arrays.empty();
+        SetUp();
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        test::write_file(dir.file("out.wfdisc"), "earlier save\n");
+        test::write_file(dir.file(earlier_sample), "earlier samples");
+        c.spoil();
+        const auto before = names_in(dir.path());
+
+        const WfdiscWriteResult written = write_wfdisc(dir.file("out.wfdisc"), arrays, WfdiscSampleFormat::F4);
+        EXPECT_FALSE(written.status) << c.name;
+        EXPECT_EQ(written.status.message().rfind("wfdisc file(s) write error: ", 0), 0u) << written.status.message();
+        EXPECT_NE(written.status.message().find(c.message_part), std::string::npos) << written.status.message();
+        EXPECT_EQ(written.segments, 0) << c.name;
+        EXPECT_EQ(names_in(dir.path()), before) << c.name;
+        EXPECT_EQ(test::read_file(dir.file("out.wfdisc")), "earlier save\n") << c.name;
+        EXPECT_EQ(test::read_file(dir.file(earlier_sample)), "earlier samples") << c.name;
+    }
+}
+
+// A folder that is not there is not created, however deep: the save says so.
+TEST_F(WfdiscRoundTrip, MissingFolderIsNotCreated) {
+    for (const std::string& path :
+         {dir.file("no/such/folder/out.wfdisc"), std::string("/nonexistent-kro/dir/x.wfdisc")}) {
+        const WfdiscWriteResult written = write_wfdisc(path, arrays, WfdiscSampleFormat::F4);
+        EXPECT_FALSE(written.status) << path;
+        EXPECT_NE(written.status.message().find("does not exist"), std::string::npos) << written.status.message();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-kro"));
+    EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
+// Station and channel names become part of the sample file names; whatever
+// they hold, every file lands in the wfdisc file's folder.
+TEST_F(WfdiscRoundTrip, NamesStayInsideTheFolder) {
+    EXPECT_EQ(wfdisc_sample_file_name(0, "../x", "a/b\\c", 0.0), "0-00000001011970-.._x-a_b_c.w");
+    test::TempFolder outer;
+    const std::filesystem::path inner = outer.path() / "inner";
+    std::filesystem::create_directories(inner);
+    XKRODataBlockArrays named;
+    for (const char* sta : {"..", "../..", "/", "a\nb"}) {
+        auto array = std::make_unique<KRODataBlockArray>(sta, "z/");
+        array->append(make_block(0.0, 1.0, {1.0f}));
+        named.append(std::move(array));
+    }
+    const WfdiscWriteResult written = write_wfdisc((inner / "out.wfdisc").string(), named, WfdiscSampleFormat::F4);
+    ASSERT_TRUE(written.status) << written.status.message();
+    EXPECT_EQ(names_in(outer.path()),
+              (std::vector<std::string>{"inner", "inner/0-00000001011970-..-z_.w", "inner/1-00000001011970-.._..-z_.w",
+                                        "inner/2-00000001011970-_-z_.w", "inner/3-00000001011970-a_b-z_.w",
+                                        "inner/out.wfdisc"}));
+    EXPECT_EQ(test::read_file((inner / "out.wfdisc").string()).size(), 4u * 284u) << "one line per segment";
 }
 
 TEST_F(WfdiscRoundTrip, SegmentWithoutRateIsRefused) {

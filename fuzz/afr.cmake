@@ -1,0 +1,1 @@
+kro_add_fuzz(afr SOURCES afr_fuzz.cpp DEPS kro_dsp)

@@ -1,0 +1,1 @@
+kro_add_fuzz(calibration_table SOURCES calibration_table_fuzz.cpp DEPS kro_dsp)
