@@ -3,10 +3,13 @@
 #include <filesystem>
 
 #include "data/station_loader.hpp"
+#include "db/next_id.hpp"
 
 namespace kro {
 
-Workstation::Workstation(AppContext& ctx) : context(ctx), database(ctx), source(database, ctx.settings) {}
+Workstation::Workstation(AppContext& ctx) : context(ctx), database(ctx), source(database, ctx.settings) {
+    event.picks.set_arid_source([this] { return next_arid(database); });
+}
 
 void Workstation::load_travel_time_tables() {
     const std::string folder = travel_time_folder(context.settings);

@@ -175,4 +175,24 @@ std::optional<std::string> apply_cell_edit(SEISMIC_PHASE& p, PhaseColumn column,
     return empty ? std::string() : printf_text("%.1f", v);
 }
 
+std::vector<std::optional<int>> parse_column_widths(std::string_view text) {
+    std::vector<std::optional<int>> widths;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const std::optional<double> v = number_of(item);
+        widths.push_back(v && *v >= 1.0 && *v <= 100000.0 && *v == std::floor(*v) ? std::optional<int>(static_cast<int>(*v))
+                                                                                  : std::nullopt);
+        if (comma == std::string_view::npos) break;
+        text.remove_prefix(comma + 1);
+    }
+    return widths;
+}
+
+std::string column_widths_text(const std::vector<int>& widths) {
+    std::string text;
+    for (std::size_t i = 0; i < widths.size(); ++i) text += (i ? "," : "") + std::to_string(widths[i]);
+    return text;
+}
+
 }  // namespace kro

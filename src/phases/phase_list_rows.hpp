@@ -61,4 +61,11 @@ bool column_editable(PhaseColumn column);
 // pick unchanged) when the text is neither empty nor a finite number.
 std::optional<std::string> apply_cell_edit(SEISMIC_PHASE& pick, PhaseColumn column, std::string_view text);
 
+// Column widths as the configuration keeps them: decimal pixels joined by
+// ",". Reading gives one entry per listed width, nothing for a width that
+// is not a positive whole number (that column keeps its width); a shorter
+// list sets only the leading columns.
+std::vector<std::optional<int>> parse_column_widths(std::string_view text);
+std::string column_widths_text(const std::vector<int>& widths);
+
 }  // namespace kro

@@ -193,6 +193,15 @@ TEST(PhaseListRows, InPlaceEdits) {
     EXPECT_EQ(p.mb, -1.0f);
 }
 
+TEST(PhaseListRows, ColumnWidthsText) {
+    using W = std::vector<std::optional<int>>;
+    EXPECT_EQ(parse_column_widths("100,50, 70"), (W{100, 50, 70}));
+    EXPECT_EQ(parse_column_widths("0,-5,abc,12.5,,80"), (W{std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                                          std::nullopt, 80}));
+    EXPECT_EQ(parse_column_widths(""), W{});
+    EXPECT_EQ(column_widths_text({100, 50, 7}), "100,50,7");
+}
+
 // Written and read back, a pick keeps its station, channel, phase, time,
 // deltim, first motion (codes 5-8), onset I/E, amplitude and period; its
 // azimuth, weight class and residual are not carried.

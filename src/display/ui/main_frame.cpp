@@ -14,6 +14,7 @@
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
+#include "phases/ui/phase_list_window.hpp"
 
 namespace kro {
 
@@ -37,7 +38,7 @@ QString qt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 }  // namespace
 
 MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* workstation)
-    : ctx_(ctx), messenger_(messenger) {
+    : ctx_(ctx), messenger_(messenger), workstation_(workstation) {
     setWindowTitle(qt(kStandardCaption));
     setObjectName("CMainFrame");
     messenger_.set_parent(this);
@@ -103,6 +104,10 @@ void MainFrame::create_children() {
                 [this](const std::string& text) { status_bar_->set_status_text(QString::fromStdString(text)); });
             waveforms_->set_label_font(qfont_of(ctx_.settings.trace_font));
             widget = waveforms_;
+        } else if (c.receiver == Receiver::PhaseList && workstation_) {
+            phase_list_ = new PhaseListWindow(*workstation_, dispatcher_);
+            phase_list_->register_commands();
+            widget = phase_list_;
         } else {
             widget = make_shell(c.title);
         }

@@ -22,6 +22,7 @@
 namespace kro {
 
 class DataCommands;
+class PhaseListWindow;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -33,6 +34,8 @@ public:
 
     CommandDispatcher& dispatcher() { return dispatcher_; }
     WaveformWindow& waveforms() { return *waveforms_; }
+    // Null without a workstation (the phase list is then an empty shell).
+    PhaseListWindow* phase_list() const { return phase_list_; }
     KroStatusBar& kro_status_bar() { return *status_bar_; }
     // Null without a workstation.
     DataCommands* data_commands() { return data_.get(); }
@@ -79,6 +82,8 @@ private:
     QMdiArea* mdi_ = nullptr;
     KroStatusBar* status_bar_ = nullptr;
     WaveformWindow* waveforms_ = nullptr;
+    Workstation* workstation_ = nullptr;
+    PhaseListWindow* phase_list_ = nullptr;
     std::map<Receiver, QMdiSubWindow*> subs_;
     std::map<std::string, QToolBar*, std::less<>> toolbars_;
     std::map<std::string, ToolbarLayout, std::less<>> layouts_;
