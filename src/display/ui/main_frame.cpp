@@ -11,10 +11,12 @@
 #include "db/database.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/menu_builder.hpp"
+#include "display/ui/pick_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
 #include "phases/ui/phase_list_window.hpp"
+#include "phases/ui/phase_set_page.hpp"
 
 namespace kro {
 
@@ -57,6 +59,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
     if (workstation) {
         data_ = std::make_unique<DataCommands>(*this, *workstation);
         data_->install();
+        picks_ = std::make_unique<PickCommands>(*this, *workstation);
+        picks_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -82,6 +86,7 @@ MainFrame::~MainFrame() {
     messenger_.set_parent(nullptr);
     // Windows and tool bars use the dispatcher and the drop-down menus,
     // which are members: they go first.
+    picks_.reset();
     delete takeCentralWidget();
     for (const auto& [name, bar] : toolbars_) delete bar;
 }
@@ -331,6 +336,8 @@ void MainFrame::open_settings() {
     sheet.add_page(options, [options] { options->apply(); });
     auto* waveform_page = new WaveformsSetupPage(waveforms_->flags());
     sheet.add_page(waveform_page, [this, waveform_page] { waveforms_->apply_flags(waveform_page->flags()); });
+    auto* phase_sets = new PhaseSetPage(ctx_.ini, messenger_);
+    sheet.add_page(phase_sets, [phase_sets] { phase_sets->apply(); });
     sheet.exec();
 }
 

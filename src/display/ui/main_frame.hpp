@@ -23,6 +23,7 @@ namespace kro {
 
 class DataCommands;
 class PhaseListWindow;
+class PickCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -39,6 +40,7 @@ public:
     KroStatusBar& kro_status_bar() { return *status_bar_; }
     // Null without a workstation.
     DataCommands* data_commands() { return data_.get(); }
+    PickCommands* pick_commands() { return picks_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -90,6 +92,7 @@ private:
     std::map<std::string, QMenu*, std::less<>> menus_;
     std::map<int, std::unique_ptr<QMenu>> drop_downs_;
     std::unique_ptr<DataCommands> data_;
+    std::unique_ptr<PickCommands> picks_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

@@ -16,6 +16,8 @@
 #include "phases/station_names.hpp"
 #include "phases/ui/css_origin_picker_dialog.hpp"
 #include "phases/ui/event_picker_dialog.hpp"
+#include "phases/ui/insert_phase_dialog.hpp"
+#include "phases/ui/pick_dialog.hpp"
 
 namespace kro {
 
@@ -95,6 +97,8 @@ PhaseListWindow::PhaseListWindow(Workstation& workstation, CommandDispatcher& di
 
     list_->viewport()->installEventFilter(this);
     connect(list_->header(), &QHeaderView::sectionClicked, this, [this](int column) { sort_by(column); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item, int) { edit_row(list_->indexOfTopLevelItem(item)); });
     connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) { cell_edited(item, column); });
 
     choosers_.arr_file = [this](bool for_saving) { return default_arr_file(for_saving); };
@@ -125,6 +129,11 @@ void PhaseListWindow::register_commands() {
     on(32731, [this] { save_to_database(); });
     on(32732, [this] { load_from_database(); });
     on(33200, [this] { load_from_css_database(); });
+    on(33106, [this] {
+        InsertPhaseDialog dialog(ws_.event.picks, ws_.stations, ws_.travel_times.names, ws_.context.notifier,
+                                 *ws_.context.messenger, this);
+        dialog.exec();
+    });
 }
 
 PhaseListScope PhaseListWindow::scope() {
@@ -165,10 +174,41 @@ void PhaseListWindow::toggle_included(int row) {
     p->included = p->included == 0 && ws_.travel_times.names.may_include(p->phase_index) ? 1 : 0;
     p->own = 1;
     fill_row(list_->topLevelItem(row), *p, true);
-    notifying_ = true;
-    ws_.context.notifier.notify_picks_changed(
+    tell_picks_changed(
         {{station_name(ws_.stations, p->station_index), channel_name(ws_.stations, p->station_index, p->channel_index)}});
+}
+
+void PhaseListWindow::tell_picks_changed(const std::vector<ChannelName>& channels) {
+    notifying_ = true;
+    ws_.context.notifier.notify_picks_changed(channels);
     notifying_ = false;
+}
+
+void PhaseListWindow::edit_row(int row) {
+    const SEISMIC_PHASE* pick = pick_of(row);
+    if (!pick) return;
+    PhaseKey key = key_of(*pick);
+    const PhaseNameTable& names = ws_.travel_times.names;
+    std::vector<std::string> all;
+    for (int i = 0; i < names.phase_count(); ++i) all.push_back(names.phase_name(i));
+    Messenger& messenger = *ws_.context.messenger;
+    PickDialog dialog(PickDialog::Mode::Editor, all, form_of(*pick, names), [&](const PickForm& form) {
+        switch (edit_phase(ws_.event.picks, key, form, names)) {
+            case PhaseEdit::AlreadyExists:
+                messenger.message_box("Selected phase already exists", "Error", MessageIcon::Error, MessageButtons::Ok);
+                return false;
+            case PhaseEdit::UnknownPhase: messenger.beep(); return false;
+            case PhaseEdit::NoPick:
+            case PhaseEdit::Changed: return true;
+        }
+        return true;
+    }, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const SEISMIC_PHASE* edited = ws_.event.picks.find_phase(key);
+    QTreeWidgetItem* item = list_->topLevelItem(row);
+    if (!edited || !item) return;
+    fill_row(item, *edited, true);
+    tell_picks_changed({{station_name(ws_.stations, key.station), channel_name(ws_.stations, key.station, key.channel)}});
 }
 
 bool PhaseListWindow::begin_edit(int row, int column) {
@@ -232,9 +272,7 @@ void PhaseListWindow::delete_selected() {
         list_->clearSelection();
         list_->setCurrentItem(next);
     }
-    notifying_ = true;
-    ws_.context.notifier.notify_picks_changed(channels);
-    notifying_ = false;
+    tell_picks_changed(channels);
 }
 
 void PhaseListWindow::clear_list() {

@@ -55,6 +55,8 @@ public:
     // Starts editing a cell; false (and a beep) for a column that is not editable.
     bool begin_edit(int row, int column);
     void sort_by(int column);
+    // The phase editor on the pick of a row (double click).
+    void edit_row(int row);
 
     void delete_selected();          // 33036
     void clear_list();               // 32783
@@ -78,6 +80,7 @@ private:
     std::optional<std::string> default_arr_file(bool for_saving);
     std::optional<EventChoice> default_event();
     std::optional<int> default_css_orid();
+    void tell_picks_changed(const std::vector<ChannelName>& channels);
 
     Workstation& ws_;
     CommandDispatcher& dispatcher_;
