@@ -26,10 +26,14 @@ fi
     echo "run.sh: the demo was not installed (message above)" >&2
 # ---- end of demo
 
-# ---- start kro: the workstation, opened on the demo event's channels unless
-# arguments are given; without a display it runs under Xvfb.
+# ---- start kro: the workstation, opened on the demo event's channels and
+# picks unless arguments are given; without a display it runs under Xvfb.
 if [ $# -eq 0 ]; then
-    set -- --channel-list "Demo event"
+    set -- --channel-list "Demo event" --event 20210612031742
+    # The demo's picks when the event has none saved in the database yet.
+    if [ -f var/data/demo/demo.arr ]; then
+        set -- "$@" --phases "$PWD/var/data/demo/demo.arr"
+    fi
 fi
 if [ -z "${DISPLAY:-}" ]; then
     echo "run.sh: no DISPLAY is set; starting kro on a virtual X server (xvfb-run, 1600x1000)." >&2

@@ -23,17 +23,20 @@ namespace {
 
 void print_usage() {
     std::cout << "usage: kro [KEY=VALUE ...] [--no-splash] [--demo] [--channel-list NAME]\n"
+                 "           [--event ID] [--phases FILE.arr]\n"
                  "           [--screenshot FILE [--after-ms N] [--command ID ...]]\n"
                  "  KEY=VALUE       ODBC=, USER=, PASSWORD=, ODBC_CSS=, USER_CSS=, PASSWORD_CSS=, DATA=\n"
                  "  --demo          show six synthetic channels of a local event instead of the databases\n"
                  "  --channel-list  load the saved channel list NAME at start (\"Load list of channels\")\n"
+                 "  --event         open the event ID: its picks and hypocentre from the main database\n"
+                 "  --phases        the picks of this phase file when the event has none saved\n"
                  "  --screenshot    run the commands, write a PNG of the main window, exit\n";
 }
 
-// Takes "--channel-list NAME" out of `args`; false when NAME is missing.
-bool take_channel_list(std::vector<std::string>& args, std::string& name) {
+// Takes "OPTION VALUE" out of `args`; false when VALUE is missing.
+bool take_option(std::vector<std::string>& args, const std::string& option, std::string& name) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--channel-list") continue;
+        if (args[i] != option) continue;
         if (i + 1 >= args.size()) return false;
         name = args[i + 1];
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
@@ -59,9 +62,14 @@ int main(int argc, char** argv) {
         print_usage();
         return 2;
     }
-    std::string channel_list;
-    if (!take_channel_list(args, channel_list)) {
+    std::string channel_list, event_id, phase_file;
+    if (!take_option(args, "--channel-list", channel_list)) {
         std::cerr << "kro: --channel-list needs the name of a saved channel list\n";
+        print_usage();
+        return 2;
+    }
+    if (!take_option(args, "--event", event_id) || !take_option(args, "--phases", phase_file)) {
+        std::cerr << "kro: --event needs an event identifier and --phases a phase file\n";
         print_usage();
         return 2;
     }
@@ -115,6 +123,7 @@ int main(int argc, char** argv) {
         else
             frame.waveforms().load_channel_list(kro::profile_key(channel_list));
     }
+    if (!demo && (!event_id.empty() || !phase_file.empty())) workstation.open_event(event_id, phase_file);
     if (screenshot) kro::schedule_screenshot(frame, shot);
     return app.exec();
 }

@@ -3,10 +3,14 @@
 #include <filesystem>
 
 #include "data/station_loader.hpp"
+#include "db/next_id.hpp"
+#include "phases/phase_storage.hpp"
 
 namespace kro {
 
-Workstation::Workstation(AppContext& ctx) : context(ctx), database(ctx), source(database, ctx.settings) {}
+Workstation::Workstation(AppContext& ctx) : context(ctx), database(ctx), source(database, ctx.settings) {
+    event.picks.set_arid_source([this] { return next_arid(database); });
+}
 
 void Workstation::load_travel_time_tables() {
     const std::string folder = travel_time_folder(context.settings);
@@ -26,6 +30,15 @@ void Workstation::reload_stations(EpochTime now) {
     load_station_table(database.main(), stations, *context.messenger, now);
     load_station_groups(database.main(), stations, *context.messenger);
     event.size_station_values(stations.count());
+}
+
+void Workstation::open_event(const std::string& event_id, const std::string& phase_file) {
+    PhaseListScope scope{event, stations, travel_times.names, context.notifier, *context.messenger};
+    if (!event_id.empty() && database.main_connected()) {
+        event.event_id = event_id;
+        load_phases_from_main(database, scope);
+    }
+    if (event.picks.count() == 0 && !phase_file.empty()) read_phase_file(phase_file, scope, false);
 }
 
 }  // namespace kro

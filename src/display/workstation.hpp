@@ -32,6 +32,12 @@ public:
     // Station groups and table again from the main database (after a reconnect).
     void reload_stations(EpochTime now);
 
+    // The event to work on: the picks and hypocentre saved for `event_id`
+    // in the main database (when it is connected and the identifier is not
+    // empty); when that gives no picks, the picks of `phase_file` (when
+    // not empty). Problems are shown through the messenger.
+    void open_event(const std::string& event_id, const std::string& phase_file);
+
     AppContext& context;
     Database database;
     StationTable stations;

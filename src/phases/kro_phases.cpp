@@ -27,6 +27,16 @@ const SEISMIC_PHASE* KROPhases::find_phase(int station, int channel, int phase) 
     return const_cast<KROPhases*>(this)->find_phase(station, channel, phase);
 }
 
+SEISMIC_PHASE* KROPhases::move_phase(const PhaseKey& key, EpochTime time) {
+    const auto it = std::find_if(picks_.begin(), picks_.end(), [&](const SEISMIC_PHASE& p) { return key_of(p) == key; });
+    if (it == picks_.end()) return nullptr;
+    it->set_time(time);
+    auto at = std::find_if(picks_.begin(), picks_.end(),
+                           [&](const SEISMIC_PHASE& p) { return &p != &*it && p.time > time; });
+    picks_.splice(at, picks_, it);
+    return &*it;
+}
+
 bool KROPhases::remove_phase(int station, int channel, int phase) {
     const auto it = std::find_if(picks_.begin(), picks_.end(), [&](const SEISMIC_PHASE& p) {
         return p.station_index == station && p.channel_index == channel && p.phase_index == phase;

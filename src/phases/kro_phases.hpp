@@ -29,6 +29,11 @@ public:
     SEISMIC_PHASE* find_phase(int station, int channel, int phase);
     const SEISMIC_PHASE* find_phase(int station, int channel, int phase) const;
     SEISMIC_PHASE* find_phase(const PhaseKey& key) { return find_phase(key.station, key.channel, key.phase); }
+    // Gives the pick with that key a new arrival time (and its calendar
+    // copy) and moves it to its place in time order after the picks of
+    // equal time; every other field stays, commid included. Null when there
+    // is no such pick.
+    SEISMIC_PHASE* move_phase(const PhaseKey& key, EpochTime time);
     // Deletes the pick with that key; false when there is none.
     bool remove_phase(int station, int channel, int phase);
     // The pick at a position in time order; none when out of range.

@@ -75,5 +75,28 @@ TEST(KROPhases, EarliestIncludedTimeIgnoresExcludedPicks) {
     EXPECT_EQ(list.earliest_included_time(1), std::numeric_limits<double>::max());
 }
 
+TEST(KROPhases, MovedPickTakesItsTimePlaceAndKeepsItsFields) {
+    KROPhases list;
+    list.insert_phase(pick(0, 0, 0, 10));
+    list.insert_phase(pick(1, 0, 0, 20));
+    list.insert_phase(pick(2, 0, 0, 30));
+    SEISMIC_PHASE* moved = list.find_phase(0, 0, 0);
+    moved->arid = 77;
+    moved->commid = 5;
+    moved->remark = "kept";
+    ASSERT_NE(list.move_phase({0, 0, 0}, 30.0), nullptr);
+    EXPECT_EQ(times(list), (std::vector<double>{20, 30, 30}));
+    const SEISMIC_PHASE* last = list.phase_at(2);
+    EXPECT_EQ(last->station_index, 0);  // after the pick of equal time
+    EXPECT_EQ(last->arid, 77);
+    EXPECT_EQ(last->commid, 5);
+    EXPECT_EQ(last->remark, "kept");
+    EXPECT_EQ(last->year, 1970);  // the calendar copy follows the new time
+    list.move_phase({0, 0, 0}, 1.0);
+    EXPECT_EQ(list.phase_at(0)->station_index, 0);
+    EXPECT_EQ(list.move_phase({9, 0, 0}, 1.0), nullptr);
+    EXPECT_EQ(list.count(), 3);
+}
+
 }  // namespace
 }  // namespace kro

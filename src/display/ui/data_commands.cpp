@@ -40,11 +40,7 @@ void DataCommands::install() {
                              : ws_.event.picks.earliest_included_time(c.station_index, c.channel_index);
     };
     // A pane hidden by its title button leaves its span in the station record.
-    w.pane_hooks().hidden = [this](TracePane& pane) {
-        const int s = pane.channel().station_index;
-        if (s >= 0 && s < ws_.stations.count() && ws_.stations.at(s).name == pane.channel().sta)
-            set_window(ws_.stations.at(s), pane.view().span_start, pane.view().span_length);
-    };
+    w.pane_hooks().hidden = [this](TracePane& pane) { store_window(pane); };
     w.register_commands();
 
     CommandDispatcher& d = frame_.dispatcher();
@@ -60,12 +56,24 @@ void DataCommands::install() {
     frame_.update_command_states();
 }
 
+void DataCommands::store_window(const TracePane& pane) {
+    const int s = pane.channel().station_index;
+    if (s >= 0 && s < ws_.stations.count() && ws_.stations.at(s).name == pane.channel().sta)
+        set_window(ws_.stations.at(s), pane.view().span_start, pane.view().span_length);
+}
+
+void DataCommands::store_shown_windows() {
+    for (const TracePane* p : waveforms().panes())
+        if (p->isVisible()) store_window(*p);
+}
+
 int DataCommands::current_station() const {
     const TracePane* pane = frame_.waveforms().main_pane();
     return pane ? pane->channel().station_index : -1;
 }
 
 bool DataCommands::select_traces() {
+    store_shown_windows();
     SelectTracesDialog dialog(
         ws_.stations, ws_.context.user_settings, ws_.context.ini, messenger(), current_station(),
         [this](int station) { return choose_file(station); }, &frame_);
@@ -74,6 +82,7 @@ bool DataCommands::select_traces() {
 
 std::optional<std::pair<ChannelDescription, TimeWindow>> DataCommands::choose_channel(const ChannelDescription* preset,
                                                                                       TimeWindow span) {
+    store_shown_windows();
     SelectStationChannelDialog dialog(
         ws_.stations, ws_.context.ini, messenger(), preset ? preset->station_index : -1,
         preset ? preset->channel_index : -1, span.start, span.length,

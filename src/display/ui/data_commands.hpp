@@ -18,6 +18,7 @@ class MainFrame;
 class Messenger;
 class WaveformWindow;
 struct ChannelDescription;
+class TracePane;
 
 class DataCommands {
 public:
@@ -48,7 +49,12 @@ public:
     void new_event();  // 33110
     void disk_loop();  // 33109
 
+    // The spans of the shown panes go to their stations' records, so that
+    // the selection dialogs open on the window being shown.
+    void store_shown_windows();
+
 private:
+    void store_window(const TracePane& pane);
     Messenger& messenger();
     WaveformWindow& waveforms();
 

@@ -11,9 +11,12 @@
 #include "db/database.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/menu_builder.hpp"
+#include "display/ui/pick_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
+#include "phases/ui/phase_list_window.hpp"
+#include "phases/ui/phase_set_page.hpp"
 
 namespace kro {
 
@@ -37,7 +40,7 @@ QString qt(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 }  // namespace
 
 MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* workstation)
-    : ctx_(ctx), messenger_(messenger) {
+    : ctx_(ctx), messenger_(messenger), workstation_(workstation) {
     setWindowTitle(qt(kStandardCaption));
     setObjectName("CMainFrame");
     messenger_.set_parent(this);
@@ -56,6 +59,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
     if (workstation) {
         data_ = std::make_unique<DataCommands>(*this, *workstation);
         data_->install();
+        picks_ = std::make_unique<PickCommands>(*this, *workstation);
+        picks_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -81,6 +86,7 @@ MainFrame::~MainFrame() {
     messenger_.set_parent(nullptr);
     // Windows and tool bars use the dispatcher and the drop-down menus,
     // which are members: they go first.
+    picks_.reset();
     delete takeCentralWidget();
     for (const auto& [name, bar] : toolbars_) delete bar;
 }
@@ -103,6 +109,10 @@ void MainFrame::create_children() {
                 [this](const std::string& text) { status_bar_->set_status_text(QString::fromStdString(text)); });
             waveforms_->set_label_font(qfont_of(ctx_.settings.trace_font));
             widget = waveforms_;
+        } else if (c.receiver == Receiver::PhaseList && workstation_) {
+            phase_list_ = new PhaseListWindow(*workstation_, dispatcher_);
+            phase_list_->register_commands();
+            widget = phase_list_;
         } else {
             widget = make_shell(c.title);
         }
@@ -326,6 +336,8 @@ void MainFrame::open_settings() {
     sheet.add_page(options, [options] { options->apply(); });
     auto* waveform_page = new WaveformsSetupPage(waveforms_->flags());
     sheet.add_page(waveform_page, [this, waveform_page] { waveforms_->apply_flags(waveform_page->flags()); });
+    auto* phase_sets = new PhaseSetPage(ctx_.ini, messenger_);
+    sheet.add_page(phase_sets, [phase_sets] { phase_sets->apply(); });
     sheet.exec();
 }
 

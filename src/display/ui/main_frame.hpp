@@ -22,6 +22,8 @@
 namespace kro {
 
 class DataCommands;
+class PhaseListWindow;
+class PickCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -33,9 +35,12 @@ public:
 
     CommandDispatcher& dispatcher() { return dispatcher_; }
     WaveformWindow& waveforms() { return *waveforms_; }
+    // Null without a workstation (the phase list is then an empty shell).
+    PhaseListWindow* phase_list() const { return phase_list_; }
     KroStatusBar& kro_status_bar() { return *status_bar_; }
     // Null without a workstation.
     DataCommands* data_commands() { return data_.get(); }
+    PickCommands* pick_commands() { return picks_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -79,12 +84,15 @@ private:
     QMdiArea* mdi_ = nullptr;
     KroStatusBar* status_bar_ = nullptr;
     WaveformWindow* waveforms_ = nullptr;
+    Workstation* workstation_ = nullptr;
+    PhaseListWindow* phase_list_ = nullptr;
     std::map<Receiver, QMdiSubWindow*> subs_;
     std::map<std::string, QToolBar*, std::less<>> toolbars_;
     std::map<std::string, ToolbarLayout, std::less<>> layouts_;
     std::map<std::string, QMenu*, std::less<>> menus_;
     std::map<int, std::unique_ptr<QMenu>> drop_downs_;
     std::unique_ptr<DataCommands> data_;
+    std::unique_ptr<PickCommands> picks_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

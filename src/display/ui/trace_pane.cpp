@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,24 @@ void TracePane::set_common_cursor(std::optional<int> x) {
     update();
 }
 
+void TracePane::clear_pick_marker() {
+    pick_marker_x_.reset();
+    update();
+}
+
+void TracePane::wheel_time(int x, int steps, bool scroll) {
+    if (steps == 0 || view_.span_length <= 0.0) return;
+    if (scroll) {
+        set_span(view_.span_start - steps * view_.span_length / 4.0, view_.span_length, true);
+    } else {
+        const EpochTime at = raw_scale().time_at(x);
+        const double factor = steps > 0 ? std::pow(0.5, steps) : std::pow(2.0, -steps);
+        const double length = std::clamp(view_.span_length * factor, 1.0, 359999.0);
+        set_span(at - (at - view_.span_start) * length / view_.span_length, length, true);
+    }
+    if (host_) host_->pane_zoomed(*this);
+}
+
 void TracePane::set_processed(std::vector<float> samples, double rate, double offset, bool filtered, bool formula) {
     processed_ = std::move(samples);
     processed_rate_ = rate;
@@ -254,12 +273,21 @@ bool TracePane::navigate(int id) {
     }
 }
 
-bool TracePane::handles_pane_command(int id) { return id == 32771 || id == 33162; }
+bool TracePane::handles_pane_command(int id) const {
+    if (id == 33156 || id == 33158 || id == 33159) return interval_.present && env_.hooks && env_.hooks->interval_picks;
+    return id == 32771 || id == 33162;
+}
 
 bool TracePane::run_pane_command(int id) {
     switch (id) {
         case 32771:
             after_span_change();
+            return true;
+        case 33156:
+        case 33158:
+        case 33159:
+            if (!handles_pane_command(id)) return false;
+            env_.hooks->interval_picks(*this, id, std::min(interval_.t1, interval_.t2), std::max(interval_.t1, interval_.t2));
             return true;
         case 33162: {
             Limits raw = view_.raw, processed = view_.processed;
@@ -631,6 +659,13 @@ void TracePane::contextMenuEvent(QContextMenuEvent* event) {
     };
     fill_menu(menu, def->entries, callbacks);
     menu.exec(event->globalPos());
+}
+
+void TracePane::wheelEvent(QWheelEvent* event) {
+    const int steps = event->angleDelta().y() / 120;
+    if (busy || steps == 0) return event->ignore();
+    wheel_time(static_cast<int>(event->position().x()), steps, (event->modifiers() & Qt::ShiftModifier) != 0);
+    event->accept();
 }
 
 void TracePane::leaveEvent(QEvent* event) {

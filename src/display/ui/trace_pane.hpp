@@ -44,6 +44,9 @@ struct PaneHooks {
     std::function<void(TracePane&, const IntervalMarks&)> interval_changed;
     // After a rebuild of a filtered or formula pane: recompute the processed buffer.
     std::function<void(TracePane&)> reprocess;
+    // "Delete phase in interval" (33156), "Include phase in calculation"
+    // (33158), "Exclude phase ..." (33159) on the pane's ordered interval.
+    std::function<void(TracePane&, int id, EpochTime start, EpochTime end)> interval_picks;
     // The pane was hidden by its title-strip button after storing its time
     // window: its state goes back to the station record.
     std::function<void(TracePane&)> hidden;
@@ -110,6 +113,13 @@ public:
     bool pick_mode() const { return pick_mode_; }
     void set_pick_mode(bool on);
     void set_common_cursor(std::optional<int> x);
+    // Drops the white marker of a marked onset (the mark dialog closed).
+    void clear_pick_marker();
+    bool has_pick_marker() const { return pick_marker_x_.has_value(); }
+    // The mouse wheel: zooms the time axis around x by halving (steps > 0)
+    // or doubling the span; with `scroll` shifts the span by a quarter of
+    // its length per step instead.
+    void wheel_time(int x, int steps, bool scroll);
 
     // The processed buffer: samples at span start + offset + i / rate.
     bool has_processed() const { return !processed_.empty(); }
@@ -131,7 +141,7 @@ public:
 
     // Pane commands of its context menu; false when the pane does not handle id.
     bool run_pane_command(int id);
-    static bool handles_pane_command(int id);
+    bool handles_pane_command(int id) const;
 
     // The pane's scale for time and the shown trace.
     TraceScale raw_scale() const;
@@ -154,6 +164,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     enum class Gesture { None, Interval, Resize, DragPick, Pick };

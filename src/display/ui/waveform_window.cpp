@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <algorithm>
 
 #include "core/messenger.hpp"
@@ -48,12 +49,33 @@ WaveformWindow::WaveformWindow(AppContext& ctx, CommandDispatcher& dispatcher, Q
     env_.hooks = &pane_hooks_;
     env_.look.label_font = QApplication::font();
 
+    // Keys: the commands of the menus, for the active panes.
+    for (const auto& [key, id] : waveform_keys()) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, id] { dispatcher_.dispatch(Receiver::Waveform, id); });
+    }
+    auto* escape = new QShortcut(Qt::Key_Escape, this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { set_pick_mode(false); });
+
     sort_order_ = ctx_.ini.get_int("WAVEFORMS", "SORTODER", 0);
     dispatcher_.set_checked(33165, sort_order_ == 0);
     dispatcher_.set_checked(33166, sort_order_ == 1);
     dispatcher_.set_checked(606, true);
     dispatcher_.set_checked(33184, true);
     register_commands();
+}
+
+const std::vector<std::pair<QKeySequence, int>>& waveform_keys() {
+    static const std::vector<std::pair<QKeySequence, int>> keys = {
+        {QKeySequence(Qt::Key_P), 32712},     {QKeySequence(Qt::Key_Left), 33017},
+        {QKeySequence(Qt::Key_Right), 33018}, {QKeySequence(Qt::Key_Plus), 33021},
+        {QKeySequence(Qt::Key_Equal), 33021}, {QKeySequence(Qt::Key_Minus), 33022},
+        {QKeySequence(Qt::Key_Up), 33015},    {QKeySequence(Qt::Key_Down), 33016},
+        {QKeySequence(Qt::Key_Backspace), 33023},
+    };
+    return keys;
 }
 
 WaveformWindow::~WaveformWindow() { dispatcher_.unregister_window(Receiver::Waveform); }
@@ -85,7 +107,7 @@ void WaveformWindow::register_commands() {
         set_pick_mode(now);
     });
     on(32737, [this] {
-        for (TracePane* p : active_panes()) p->drop_processed();
+        for (TracePane* p : command_targets()) p->drop_processed();
     });
     on(32772, [this] {
         flags_.database_phase_marks = !flags_.database_phase_marks;
@@ -111,10 +133,10 @@ void WaveformWindow::register_commands() {
         dispatcher_.set_checked(33184, flags_.normalize_amplitude);
     });
     on(33135, [this] {
-        for (TracePane* p : active_panes()) p->clear_interval();
+        for (TracePane* p : command_targets()) p->clear_interval();
     });
     on(33169, [this] {
-        for (TracePane* p : active_panes()) {
+        for (TracePane* p : command_targets()) {
             if (!p->has_processed()) continue;
             TraceView& v = p->view();
             const Limits processed = v.processed.is_unset() ? displayed_limits(v.raw) : v.processed;
@@ -124,10 +146,10 @@ void WaveformWindow::register_commands() {
         }
     });
     on(33205, [this] {
-        for (TracePane* p : active_panes()) p->set_show_processed(true);
+        for (TracePane* p : command_targets()) p->set_show_processed(true);
     });
     on(33206, [this] {
-        for (TracePane* p : active_panes()) p->set_show_processed(false);
+        for (TracePane* p : command_targets()) p->set_show_processed(false);
     });
     on(33207, [this] {
         for (TracePane* p : panes_)
@@ -162,7 +184,7 @@ void WaveformWindow::register_commands() {
         if (Status s = save_channel_list(*name); !s) ctx_.messenger->error(s.message());
     });
     on(33202, [this] {
-        if (auto chosen = choose_channel(nullptr, {1.0, 1.0})) create_pane(chosen->first, chosen->second);
+        if (auto chosen = choose_channel(nullptr, shown_span())) create_pane(chosen->first, chosen->second);
     });
     on(33201, [this] {
         if (TracePane* p = main_pane()) choose_pane_channel(*p);
@@ -186,6 +208,14 @@ TracePane* WaveformWindow::main_pane() const {
     for (TracePane* p : panes_)
         if (p->is_main()) return p;
     return nullptr;
+}
+
+std::vector<TracePane*> WaveformWindow::command_targets() const {
+    auto targets = active_panes();
+    if (targets.empty() && env_.readout)
+        env_.readout(panes_.empty() ? "No panes are shown: choose channels with \"Select...\" first"
+                                    : "No pane is active: click the title strip of a pane to activate it");
+    return targets;
 }
 
 std::vector<TracePane*> WaveformWindow::active_panes() const {
@@ -231,6 +261,15 @@ void WaveformWindow::apply_rects(const std::vector<TracePane*>& order, const std
 
 void WaveformWindow::redraw() {
     if (hooks_.selection) selection_ = hooks_.selection();
+    if (selection_.empty() && !panes_.empty()) {
+        // Nothing is selected (the panes came from a channel list or an
+        // import): the panes shown are read and drawn again.
+        for (TracePane* p : panes_) {
+            p->reload();
+            p->rebuild();
+        }
+        return;
+    }
     // The selection as the station table gives it: stations in table order
     // with their selected slots.
     std::vector<StationSelection> stations;
@@ -292,8 +331,10 @@ void WaveformWindow::sort_panes(PaneSort sort, bool write_sort_order) {
         keys.push_back(std::move(k));
     }
     if (sort == PaneSort::DistanceFromEpicentre &&
-        std::any_of(keys.begin(), keys.end(), [](const auto& k) { return !k.distance; }))
-        return;  // no epicentre
+        std::any_of(keys.begin(), keys.end(), [](const auto& k) { return !k.distance; })) {
+        if (env_.readout) env_.readout("There is no epicentre to sort by distance: locate the event or load it first");
+        return;
+    }
     const auto order = pane_sort_permutation(keys, sort);
     std::vector<TracePane*> sorted;
     std::vector<PaneRect> heights;
@@ -358,7 +399,7 @@ void WaveformWindow::broadcast(int id) {
                     p->view().span_start = main->view().span_start;
                     p->view().span_length = main->view().span_length;
                 }
-    for (TracePane* p : active_panes()) p->navigate(id);
+    for (TracePane* p : command_targets()) p->navigate(id);
 }
 
 void WaveformWindow::align_amplitudes() {
@@ -472,6 +513,13 @@ std::optional<std::pair<ChannelDescription, TimeWindow>> WaveformWindow::choose_
     TimeWindow window = load_time_window(ctx_.user_settings, c.sta, c.chan).value_or(TimeWindow{});
     if (preset) window = span;
     return std::pair(c, window);
+}
+
+TimeWindow WaveformWindow::shown_span() const {
+    const TracePane* p = main_pane();
+    if (!p && !panes_.empty()) p = panes_.front();
+    if (!p) return {1.0, 1.0};
+    return {p->view().span_start, p->view().span_length};
 }
 
 void WaveformWindow::store_time_windows() {

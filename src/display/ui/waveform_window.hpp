@@ -4,6 +4,7 @@
 // scrolls it, keeps named channel lists, and sends most display commands
 // to the panes the analyst made active.
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QScrollBar>
 #include <QWidget>
@@ -45,6 +46,11 @@ struct WaveformHooks {
     std::function<std::optional<std::string>()> choose_list;
 };
 
+// The keys of the window and the commands they run: P pick mode, Left and
+// Right scroll, + (=) and - zoom the time axis, Up and Down the amplitude,
+// Backspace returns to the previous view; Escape leaves pick mode.
+const std::vector<std::pair<QKeySequence, int>>& waveform_keys();
+
 class WaveformWindow final : public QWidget, public PaneHost {
 public:
     WaveformWindow(AppContext& ctx, CommandDispatcher& dispatcher, QWidget* parent = nullptr);
@@ -70,6 +76,11 @@ public:
     const std::vector<TracePane*>& panes() const { return panes_; }
     TracePane* main_pane() const;
     std::vector<TracePane*> active_panes() const;
+    // The active panes for a command that acts on them; without any the
+    // status bar says what to do.
+    std::vector<TracePane*> command_targets() const;
+    // The span of the main pane (else the first pane); {1, 1} without panes.
+    TimeWindow shown_span() const;
     QWidget* stack_area() const { return stack_; }
     int stack_offset() const { return offset_; }
     QScrollBar* scroll_bar() const { return scroll_; }
