@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <stdexcept>
 
 namespace kro {
@@ -81,10 +80,10 @@ std::string numbered_key_pattern(std::string_view key) {
     return std::string(key.substr(0, end)) + "0";
 }
 
-// The numbers n below kMaxNumberedEntries of the keys NAMEn and DIRn of a
-// section, n written in decimal without leading zeros.
-std::set<int> entry_numbers(const ProfileFile& ini, std::string_view section) {
-    std::set<int> numbers;
+// The highest n below kMaxNumberedEntries of the keys NAMEn and DIRn of a
+// section (n written in decimal without leading zeros), or -1.
+int highest_entry_number(const ProfileFile& ini, std::string_view section) {
+    int highest = -1;
     for (const std::string& key : ini.keys(section)) {
         for (std::string_view prefix : {std::string_view("NAME"), std::string_view("DIR")}) {
             if (key.size() <= prefix.size() || !iequals(std::string_view(key).substr(0, prefix.size()), prefix))
@@ -94,17 +93,24 @@ std::set<int> entry_numbers(const ProfileFile& ini, std::string_view section) {
             const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
             if (ec == std::errc() && end == digits.data() + digits.size() && n >= 0 && n < kMaxNumberedEntries &&
                 std::to_string(n) == digits)
-                numbers.insert(n);
+                highest = std::max(highest, n);
         }
     }
-    return numbers;
+    return highest;
 }
 
-// How many of `declared` numbered entries to read: none below 1, and no
-// more than up to the highest entry present.
-int entries_to_read(int declared, const std::set<int>& numbers) {
-    if (declared <= 0 || numbers.empty()) return 0;
-    return std::min(declared, *numbers.rbegin() + 1);
+// How many of `declared` numbered entries of a section to read: none below
+// 1, and no more than up to the highest entry the section holds.
+int entries_to_read(const ProfileFile& ini, std::string_view section, int declared) {
+    if (declared <= 0) return 0;
+    return std::min(declared, highest_entry_number(ini, section) + 1);
+}
+
+// Whether entry n of a section is there (a key NAMEn or DIRn).
+bool holds_entry(const ProfileFile& ini, std::string_view section, int n) {
+    if (n < 0 || n >= kMaxNumberedEntries) return false;
+    const std::string number = std::to_string(n);
+    return ini.find(section, "NAME" + number) || ini.find(section, "DIR" + number);
 }
 
 }  // namespace
@@ -284,7 +290,7 @@ AppSettings load_app_settings(const ProfileFile& ini, const CommandLine& cmd, st
     // it must be set 0 or a set the file names.
     const std::string set_text = ini_text(ini, "GODOGRAPH", "N#");
     const int set = parse_decimal(set_text, 0);
-    if (set == 0 || (set > 0 && entry_numbers(ini, "GODOGRAPH").contains(set))) {
+    if (set == 0 || holds_entry(ini, "GODOGRAPH", set)) {
         s.travel_time_set = set;
     } else {
         s.problems.push_back("KRO.INI: GODOGRAPH N#=" + set_text + " names no travel-time set (no key NAME" +
@@ -293,7 +299,7 @@ AppSettings load_app_settings(const ProfileFile& ini, const CommandLine& cmd, st
     s.travel_time_folder = ini_text(ini, "GODOGRAPH", "DIR" + std::to_string(s.travel_time_set));
 
     const int declared = ini_int(ini, "DIRSMAP", "#");
-    const int mappings = entries_to_read(declared, entry_numbers(ini, "DIRSMAP"));
+    const int mappings = entries_to_read(ini, "DIRSMAP", declared);
     if (declared < 0) {
         s.problems.push_back("KRO.INI: DIRSMAP #=" + std::to_string(declared) +
                              " is no number of folder mappings; none is read");
@@ -313,7 +319,7 @@ AppSettings load_app_settings(const ProfileFile& ini, const CommandLine& cmd, st
 }
 
 int travel_time_set_count(const ProfileFile& ini) {
-    return entries_to_read(parse_decimal(ini_text(ini, "GODOGRAPH", "Total#"), 0), entry_numbers(ini, "GODOGRAPH"));
+    return entries_to_read(ini, "GODOGRAPH", parse_decimal(ini_text(ini, "GODOGRAPH", "Total#"), 0));
 }
 
 std::vector<std::string> describe_settings(const AppSettings& s) {

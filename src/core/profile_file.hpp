@@ -107,9 +107,10 @@ private:
     std::string unreadable_;  // why the file at path_ could not be read; empty when it could
 };
 
-// Largest configuration file that is read (16 MiB): a KRO.INI is a few
-// kilobytes, and every line read costs memory for its parts.
-inline constexpr std::size_t kMaxProfileBytes = std::size_t{16} << 20;
+// Largest configuration file that is read (4 MiB, some 50000 folder
+// mappings): a KRO.INI is a few kilobytes, and every line read costs memory
+// for its parts.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 
 // A decimal integer as the profile reads it: leading blanks, an optional
 // sign, then the digits up to the first other character; the default when

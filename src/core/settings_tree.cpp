@@ -96,11 +96,15 @@ std::optional<std::string> parse_hex(std::string_view s) {
 // at its place: what setting them one after the other leaves.
 void keep_last_of_each_name(std::vector<SettingsTree::Value>& values) {
     std::unordered_set<std::string> seen;
-    std::vector<SettingsTree::Value> kept;
-    for (auto it = values.rbegin(); it != values.rend(); ++it)
-        if (seen.insert(to_upper(it->name)).second) kept.push_back(std::move(*it));
-    std::reverse(kept.begin(), kept.end());
-    values = std::move(kept);
+    std::vector<bool> keep(values.size());
+    for (std::size_t i = values.size(); i-- > 0;) keep[i] = seen.insert(to_upper(values[i].name)).second;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!keep[i]) continue;
+        if (kept != i) values[kept] = std::move(values[i]);
+        ++kept;
+    }
+    values.resize(kept);
 }
 
 }  // namespace
@@ -373,7 +377,7 @@ Status SettingsTree::load(const std::string& path) {
     // A link that leads nowhere is there too: writing would replace the link.
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return {};
     std::string content;
-    if (Status read = read_whole_file(path, content); !read) {
+    if (Status read = read_whole_file(path, content, kMaxSettingsBytes); !read) {
         unreadable_ = read.message();
         return Status::failure(read.message() + " (the default settings are used; the file is not written over)");
     }

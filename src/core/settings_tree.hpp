@@ -18,6 +18,7 @@
 // Strings are written between double quotes with \\, \", \n, \r and \t
 // escaped; binary values as comma-separated hex bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,6 +29,10 @@
 #include "core/status.hpp"
 
 namespace kro {
+
+// Largest settings file that is read (16 MiB): layouts, lists and windows
+// take kilobytes, and every value read costs memory for its parts.
+inline constexpr std::size_t kMaxSettingsBytes = std::size_t{16} << 20;
 
 class SettingsTree {
 public:
@@ -45,9 +50,9 @@ public:
     // (the rest of the tree is kept); before the next write the damaged file
     // is kept as "<path>.bad" so nothing is lost. A file that exists but
     // cannot be read at all (no permission, a folder, a device or a pipe,
-    // too large) gives an empty tree and is never written over: every change
-    // fails until another path is set. Reading takes time and memory in
-    // proportion to the file.
+    // larger than kMaxSettingsBytes) gives an empty tree and is never
+    // written over: every change fails until another path is set. Reading
+    // takes time and memory in proportion to the file.
     Status load(const std::string& path);
     // Replaces the tree in memory by the one `text` holds in the file's
     // format; what load() does with the file's content. Lines that cannot be

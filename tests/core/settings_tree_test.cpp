@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/atomic_file.hpp"
 #include "test_support.hpp"
 
 namespace kro {
@@ -126,7 +125,7 @@ TEST(SettingsTree, AFileThatCannotBeReadIsNeverWrittenOver) {
     for (const auto& entry : test::unreadable_entries()) {
         test::TempFolder dir;
         const std::string path = dir.file("settings.kro");
-        entry.make(path, kMaxTextFileBytes);
+        entry.make(path, kMaxSettingsBytes);
         const std::string before = test::describe_entry(path);
 
         SettingsTree tree;
