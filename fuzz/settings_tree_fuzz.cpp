@@ -1,6 +1,8 @@
 // Any text as the per-user settings file: read with the reader load() uses,
-// every key and value enumerated, and the tree written out and read again,
-// which must give the same text.
+// the keys of the first levels and their first values enumerated (each
+// level costs a pass over the path, so a deep key would make the walk
+// itself quadratic), and the tree written out and read again, which must
+// give the same text.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +13,20 @@
 
 namespace {
 
-void visit(const kro::SettingsTree& tree, const std::string& key) {
+constexpr int kLevels = 8;
+constexpr std::size_t kValuesPerKey = 4;
+
+void visit(const kro::SettingsTree& tree, const std::string& key, int level) {
+    if (level >= kLevels) return;
     for (const std::string& sub : tree.subkeys(key)) {
         const std::string path = key.empty() ? sub : key + "\\" + sub;
         if (!tree.key_exists(path)) __builtin_trap();
-        for (const auto& value : tree.values(path)) {
-            tree.get_text(path, value.name);
-            tree.get_double(path, value.name);
+        const auto values = tree.values(path);
+        for (std::size_t i = 0; i < values.size() && i < kValuesPerKey; ++i) {
+            if (tree.get(path, values[i].name)->data != values[i].data) __builtin_trap();
+            tree.get_double(path, values[i].name);
         }
-        visit(tree, path);
+        visit(tree, path, level + 1);
     }
 }
 
@@ -28,7 +35,7 @@ void visit(const kro::SettingsTree& tree, const std::string& key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kro::SettingsTree tree;  // memory only: nothing is written
     tree.parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    visit(tree, "");
+    visit(tree, "", 0);
     const std::string text = tree.text();
     kro::SettingsTree again;
     if (!again.parse(text) || again.text() != text) __builtin_trap();
