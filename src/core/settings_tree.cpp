@@ -209,10 +209,8 @@ Status SettingsTree::delete_key(std::string_view key) {
     // subkeys; it keeps the spelling the tree has for it.
     std::string parent;
     if (const std::size_t slash = upper.rfind('\\'); slash != std::string::npos) {
-        auto it = keys_.find(upper);
-        const Key* held = it != keys_.end() ? &it->second : nullptr;
-        if (!held && first_below(below) != keys_.end()) held = &first_below(below)->second;
-        if (held) parent = held->path.substr(0, slash);
+        const KeyMap::const_iterator held = keys_.contains(upper) ? keys_.find(upper) : first_below(below);
+        if (held != keys_.end()) parent = held->second.path.substr(0, slash);
     }
     KeyMap before = keys_;
     std::erase_if(keys_, [&](const auto& entry) { return entry.first == upper || entry.first.starts_with(below); });
