@@ -26,8 +26,10 @@ int run_time(const std::vector<std::string>& args, Env& env) {
     }
     CalendarTime c;
     if (!time_to_calendar(t, c)) {
-        env.err << "The time " << args[0] << " has no calendar date\n";
-        return kExitFailure;
+        env.err << "The time " << args[0] << " is not a valid epoch time: it must be a finite number of seconds "
+                << "from " << static_cast<long long>(kEarliestTime) << " (0001-01-01) up to, not including, "
+                << static_cast<long long>(kEndOfTime) << " (10000-01-01)\n";
+        return kExitUsage;
     }
     const YdayTime y = time_to_yday(t);
     char seconds[32];
@@ -47,11 +49,18 @@ int run_time(const std::vector<std::string>& args, Env& env) {
     return kExitOk;
 }
 
+// Prints the settings only when every file was read and every value of
+// KRO.INI could be used; else says what is wrong and fails.
 int run_config(const std::vector<std::string>& args, Env& env) {
-    AppContext ctx(env.messenger);
+    RecordingMessenger problems;
+    AppContext ctx(problems);
     std::vector<std::string> command_line{env.executable_path};
     command_line.insert(command_line.end(), args.begin(), args.end());
     load_configuration(ctx, command_line, env.executable_path);
+    if (!problems.boxes.empty()) {
+        for (const auto& box : problems.boxes) env.err << box.text << '\n';
+        return kExitFailure;
+    }
     env.out << "config_file=" << ctx.settings.config_file << '\n';
     for (const std::string& line : describe_settings(ctx.settings)) env.out << line << '\n';
     return kExitOk;
@@ -61,6 +70,7 @@ int run_config(const std::vector<std::string>& args, Env& env) {
 
 KRO_CLI_COMMAND(time, "EPOCH", "calendar fields, day of year, jdate and dttostr styles of an epoch time", run_time);
 KRO_CLI_COMMAND(config, "[ARG...]",
-                "applies ARGs as the program's command line, reads KRO.INI and prints every setting", run_config);
+                "applies ARGs as the program's command line, reads KRO.INI and prints every setting; fails when a file "
+                "cannot be read or a value cannot be used", run_config);
 
 }  // namespace kro::cli

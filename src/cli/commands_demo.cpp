@@ -64,10 +64,11 @@ void load_tables(const std::string& folder, TravelTimeTables& tables, Env& env) 
     for (const std::string& p : tables.problems) env.err << "travel-time table not usable: " << p << '\n';
 }
 
-// Names the tables in KRO.INI when the chosen set has no folder yet.
-void remember_tables(AppContext& ctx, const std::string& folder, Env& env) {
+// Names the tables in KRO.INI when the chosen set has no folder yet; false
+// when KRO.INI could not be written.
+bool remember_tables(AppContext& ctx, const std::string& folder, Env& env) {
     const std::string set = std::to_string(ctx.settings.travel_time_set);
-    if (folder_configured(ctx.ini.find("GODOGRAPH", "DIR" + set).value_or(""))) return;
+    if (folder_configured(ctx.ini.find("GODOGRAPH", "DIR" + set).value_or(""))) return true;
     Status s = ctx.ini.write("GODOGRAPH", "DIR" + set, folder);
     if (s && trim(ctx.ini.find("GODOGRAPH", "NAME" + set).value_or("")).empty())
         s = ctx.ini.write("GODOGRAPH", "NAME" + set, "Demo tables");
@@ -75,18 +76,22 @@ void remember_tables(AppContext& ctx, const std::string& folder, Env& env) {
         s = ctx.ini.write("GODOGRAPH", "Total#", std::to_string(ctx.settings.travel_time_set + 1));
     if (s) env.out << "travel-time tables: " << folder << " (written into " << ctx.ini.path() << ")\n";
     else env.err << "KRO.INI was not changed: " << s.message() << '\n';
+    return s.ok();
 }
 
 // Writes into KRO.INI the data folder and the travel-time folder the demo
-// was installed with, each when given (not empty) and KRO.INI names none.
-void remember_folders(AppContext& ctx, const std::string& data_folder, const std::string& tables_folder, Env& env) {
+// was installed with, each when given (not empty) and KRO.INI names none;
+// false when KRO.INI could not be written.
+bool remember_folders(AppContext& ctx, const std::string& data_folder, const std::string& tables_folder, Env& env) {
     if (!data_folder.empty() && !folder_configured(ctx.ini.find("DATA", "DIR").value_or(""))) {
-        if (Status s = ctx.ini.write("DATA", "DIR", data_folder); s)
+        if (Status s = ctx.ini.write("DATA", "DIR", data_folder); s) {
             env.out << "data folder: " << data_folder << " (written into " << ctx.ini.path() << ")\n";
-        else
+        } else {
             env.err << "KRO.INI was not changed: " << s.message() << '\n';
+            return false;
+        }
     }
-    if (!tables_folder.empty()) remember_tables(ctx, tables_folder, env);
+    return tables_folder.empty() || remember_tables(ctx, tables_folder, env);
 }
 
 int run_install(std::vector<std::string> args, Env& env) {
@@ -100,6 +105,10 @@ int run_install(std::vector<std::string> args, Env& env) {
     std::vector<std::string> command_line{env.executable_path};
     command_line.insert(command_line.end(), args.begin(), args.end());
     load_configuration(ctx, command_line, env.executable_path);
+    if (ctx.ini.unreadable()) {
+        env.err << ctx.ini.path() << " exists but could not be read: the demo was not installed\n";
+        return kExitFailure;
+    }
 
     std::string data_folder = ctx.settings.data_folder;
     const bool data_from_default = !folder_configured(data_folder);
@@ -126,8 +135,9 @@ int run_install(std::vector<std::string> args, Env& env) {
     if (!force && demo_installed(db, ctx.user_settings, data_folder)) {
         env.out << "the demo is already installed in " << ctx.settings.database.odbc << " and " << data_folder
                 << " (kro-cli demo install --force installs it again)\n";
-        remember_folders(ctx, data_from_default ? data_folder : "", tables_arg.empty() ? "" : tables_folder, env);
-        return kExitOk;
+        return remember_folders(ctx, data_from_default ? data_folder : "", tables_arg.empty() ? "" : tables_folder, env)
+                   ? kExitOk
+                   : kExitFailure;
     }
     DemoInstallReport report;
     if (Status s = install_demo(db, ctx.user_settings, tables, data_folder, &report); !s) {
@@ -140,8 +150,9 @@ int run_install(std::vector<std::string> args, Env& env) {
             << "phase list: " << report.arr_path << " (stations: " << report.station_path << ")\n"
             << "channel list: " << kDemoChannelList << '\n'
             << "true hypocentre: " << demo_hypocentre_text(kDemoEvent) << '\n';
-    remember_folders(ctx, data_from_default ? data_folder : "", tables_arg.empty() ? "" : tables_folder, env);
-    return kExitOk;
+    return remember_folders(ctx, data_from_default ? data_folder : "", tables_arg.empty() ? "" : tables_folder, env)
+               ? kExitOk
+               : kExitFailure;
 }
 
 int run_event(std::vector<std::string> args, Env& env) {

@@ -32,8 +32,9 @@ struct AppContext {
 // Start-up steps that need no window: reads the command line (`args`, the
 // program path first), finds and reads KRO.INI, takes the program folder
 // and every start-up key into `ctx.settings`, and opens the per-user
-// settings tree. Problems with the files are reported through the
-// messenger and the defaults are used.
+// settings tree. Problems with the files and values of KRO.INI that cannot
+// be used are reported through the messenger as warnings, and the defaults
+// are used. A file that exists but cannot be read is never written over.
 void load_configuration(AppContext& ctx, const std::vector<std::string>& args, const std::string& executable_path);
 
 // The path of the per-user settings tree: <user_config_folder()>/settings.kro.

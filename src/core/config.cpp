@@ -1,6 +1,7 @@
 #include "core/config.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -79,6 +80,39 @@ std::string numbered_key_pattern(std::string_view key) {
     return std::string(key.substr(0, end)) + "0";
 }
 
+// The highest n below kMaxNumberedEntries of the keys NAMEn and DIRn of a
+// section (n written in decimal without leading zeros), or -1.
+int highest_entry_number(const ProfileFile& ini, std::string_view section) {
+    int highest = -1;
+    for (const std::string& key : ini.keys(section)) {
+        for (std::string_view prefix : {std::string_view("NAME"), std::string_view("DIR")}) {
+            if (key.size() <= prefix.size() || !iequals(std::string_view(key).substr(0, prefix.size()), prefix))
+                continue;
+            const std::string_view digits = std::string_view(key).substr(prefix.size());
+            int n = -1;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+            if (ec == std::errc() && end == digits.data() + digits.size() && n >= 0 && n < kMaxNumberedEntries &&
+                std::to_string(n) == digits)
+                highest = std::max(highest, n);
+        }
+    }
+    return highest;
+}
+
+// How many of `declared` numbered entries of a section to read: none below
+// 1, and no more than up to the highest entry the section holds.
+int entries_to_read(const ProfileFile& ini, std::string_view section, int declared) {
+    if (declared <= 0) return 0;
+    return std::min(declared, highest_entry_number(ini, section) + 1);
+}
+
+// Whether entry n of a section is there (a key NAMEn or DIRn).
+bool holds_entry(const ProfileFile& ini, std::string_view section, int n) {
+    if (n < 0 || n >= kMaxNumberedEntries) return false;
+    const std::string number = std::to_string(n);
+    return ini.find(section, "NAME" + number) || ini.find(section, "DIR" + number);
+}
+
 }  // namespace
 
 const IniKey& ini_key(std::string_view section, std::string_view key) {
@@ -119,23 +153,31 @@ std::vector<std::pair<std::string, std::string>> font_keys(const TraceFont& f) {
             {"lfFaceName", f.lfFaceName}};
 }
 
-TraceFont read_trace_font(const ProfileFile& ini) {
+TraceFont read_trace_font(const ProfileFile& ini, std::vector<std::string>* problems) {
     TraceFont f;
     // The integer fields are stored as text and read as decimal integers.
-    auto num = [&](std::string_view key) { return parse_decimal(ini_text(ini, "FONT", key), 0); };
-    f.lfHeight = num("lfHeight");
-    f.lfWidth = num("lfWidth");
-    f.lfEscapement = num("lfEscapement");
-    f.lfOrientation = num("lfOrientation");
-    f.lfWeight = num("lfWeight");
-    f.lfItalic = num("lfItalic");
-    f.lfUnderline = num("lfUnderline");
-    f.lfStrikeOut = num("lfStrikeOut");
-    f.lfCharSet = num("lfCharSet");
-    f.lfOutPrecision = num("lfOutPrecision");
-    f.lfClipPrecision = num("lfClipPrecision");
-    f.lfQuality = num("lfQuality");
-    f.lfPitchAndFamily = num("lfPitchAndFamily");
+    auto num = [&](std::string_view key, int low, int high) {
+        const std::string text = ini_text(ini, "FONT", key);
+        const int value = parse_decimal(text, 0);
+        if (value >= low && value <= high) return value;
+        if (problems)
+            problems->push_back("KRO.INI: FONT " + std::string(key) + "=" + text + " lies outside " +
+                                std::to_string(low) + ".." + std::to_string(high) + "; 0 is used");
+        return 0;
+    };
+    f.lfHeight = num("lfHeight", -1000, 1000);
+    f.lfWidth = num("lfWidth", -1000, 1000);
+    f.lfEscapement = num("lfEscapement", -3600, 3600);
+    f.lfOrientation = num("lfOrientation", -3600, 3600);
+    f.lfWeight = num("lfWeight", 0, 1000);
+    f.lfItalic = num("lfItalic", 0, 255);
+    f.lfUnderline = num("lfUnderline", 0, 255);
+    f.lfStrikeOut = num("lfStrikeOut", 0, 255);
+    f.lfCharSet = num("lfCharSet", 0, 255);
+    f.lfOutPrecision = num("lfOutPrecision", 0, 255);
+    f.lfClipPrecision = num("lfClipPrecision", 0, 255);
+    f.lfQuality = num("lfQuality", 0, 255);
+    f.lfPitchAndFamily = num("lfPitchAndFamily", 0, 255);
     f.lfFaceName = ini_text(ini, "FONT", "lfFaceName");
     return f;
 }
@@ -170,16 +212,17 @@ std::string user_config_folder() {
 
 namespace {
 
-// A file named `name` in `folder`, in any case of the name.
+// An entry named `name` in `folder`, in any case of the name. Whatever it
+// is (a folder, a device, a pipe, a dangling link) it is found, so that
+// reading it reports why it cannot be read rather than passing it over.
 std::string find_file_any_case(const std::string& folder, std::string_view name) {
     std::error_code ec;
     if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return {};
     std::string exact = (std::filesystem::path(folder) / std::string(name)).string();
-    if (std::filesystem::is_regular_file(exact, ec)) return exact;
+    if (std::filesystem::symlink_status(exact, ec).type() != std::filesystem::file_type::not_found) return exact;
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (iequals(entry.path().filename().string(), name) && entry.is_regular_file(ec))
-            found.push_back(entry.path().string());
+        if (iequals(entry.path().filename().string(), name)) found.push_back(entry.path().string());
     std::sort(found.begin(), found.end());
     return found.empty() ? std::string() : found.front();
 }
@@ -241,19 +284,42 @@ AppSettings load_app_settings(const ProfileFile& ini, const CommandLine& cmd, st
     s.amplitude_default = ini_int(ini, "AMPLITUDE", "DEFAULT");
     s.show_origins = ini_int(ini, "SHOWORIGINS", "SHOWWINDOW") == 1;
     s.active_phase_set = ini_int(ini, "PRESELECTED PHASES", "ACTIVE");
-    s.trace_font = read_trace_font(ini);
+    s.trace_font = read_trace_font(ini, &s.problems);
 
-    // The selected travel-time set: N# is text, read as a decimal number.
-    s.travel_time_set = parse_decimal(ini_text(ini, "GODOGRAPH", "N#"), 0);
+    // The selected travel-time set: N# is text, read as a decimal number;
+    // it must be set 0 or a set the file names.
+    const std::string set_text = ini_text(ini, "GODOGRAPH", "N#");
+    const int set = parse_decimal(set_text, 0);
+    if (set == 0 || holds_entry(ini, "GODOGRAPH", set)) {
+        s.travel_time_set = set;
+    } else {
+        s.problems.push_back("KRO.INI: GODOGRAPH N#=" + set_text + " names no travel-time set (no key NAME" +
+                             std::to_string(set) + " or DIR" + std::to_string(set) + "); set 0 is used");
+    }
     s.travel_time_folder = ini_text(ini, "GODOGRAPH", "DIR" + std::to_string(s.travel_time_set));
 
-    const int mappings = ini_int(ini, "DIRSMAP", "#");
+    const int declared = ini_int(ini, "DIRSMAP", "#");
+    const int mappings = entries_to_read(ini, "DIRSMAP", declared);
+    if (declared < 0) {
+        s.problems.push_back("KRO.INI: DIRSMAP #=" + std::to_string(declared) +
+                             " is no number of folder mappings; none is read");
+    } else if (mappings < declared) {
+        const std::string last = std::to_string(mappings - 1);
+        s.problems.push_back("KRO.INI: DIRSMAP #=" + std::to_string(declared) +
+                             " declares more folder mappings than the section holds; " +
+                             (mappings > 0 ? "those up to NAME" + last + "/DIR" + last + " are read" : "none is read"));
+    }
+    s.dirs_map.reserve(static_cast<std::size_t>(mappings));
     for (int i = 0; i < mappings; ++i) {
         const std::string name = ini_text(ini, "DIRSMAP", "NAME" + std::to_string(i));
         const std::string dir = ini_text(ini, "DIRSMAP", "DIR" + std::to_string(i));
         s.dirs_map.emplace_back(name, dir);
     }
     return s;
+}
+
+int travel_time_set_count(const ProfileFile& ini) {
+    return entries_to_read(ini, "GODOGRAPH", parse_decimal(ini_text(ini, "GODOGRAPH", "Total#"), 0));
 }
 
 std::vector<std::string> describe_settings(const AppSettings& s) {
@@ -307,12 +373,14 @@ void map_folder(std::vector<std::pair<std::string, std::string>>& mapping, const
 
 Status write_dirs_map(ProfileFile& ini, const std::vector<std::pair<std::string, std::string>>& mapping) {
     const ProfileFile before = ini;
-    ini.remove_section("DIRSMAP");
-    ini.set("DIRSMAP", "#", std::to_string(mapping.size()));
+    std::vector<std::pair<std::string, std::string>> entries;
+    entries.reserve(2 * mapping.size() + 1);
+    entries.emplace_back("#", std::to_string(mapping.size()));
     for (std::size_t i = 0; i < mapping.size(); ++i) {
-        ini.set("DIRSMAP", "NAME" + std::to_string(i), mapping[i].first);
-        ini.set("DIRSMAP", "DIR" + std::to_string(i), mapping[i].second);
+        entries.emplace_back("NAME" + std::to_string(i), mapping[i].first);
+        entries.emplace_back("DIR" + std::to_string(i), mapping[i].second);
     }
+    ini.replace_section("DIRSMAP", entries);
     Status s = ini.save();
     if (!s) ini = before;
     return s;
@@ -322,8 +390,7 @@ void apply_column_widths(std::string_view text, std::vector<int>& widths) {
     std::size_t column = 0;
     while (!text.empty() && column < widths.size()) {
         const std::size_t comma = text.find(',');
-        const std::string item(text.substr(0, comma));
-        const int width = std::atoi(item.c_str());
+        const int width = parse_decimal(text.substr(0, comma), 0);
         if (width > 0) widths[column] = width;
         ++column;
         if (comma == std::string_view::npos) break;

@@ -38,6 +38,11 @@ const IniKey& ini_key(std::string_view section, std::string_view key);
 std::string ini_text(const ProfileFile& ini, std::string_view section, std::string_view key);
 int ini_int(const ProfileFile& ini, std::string_view section, std::string_view key);
 
+// Numbered keys (NAMEn, DIRn) count from 0 and stay below this number; keys
+// numbered higher are not entries. A count read from the file (DIRSMAP #,
+// GODOGRAPH Total#) never reaches past the highest entry the file holds.
+inline constexpr int kMaxNumberedEntries = 1 << 20;
+
 // The trace font (section FONT).
 struct TraceFont {
     int lfHeight = 0, lfWidth = 0, lfEscapement = 0, lfOrientation = 0, lfWeight = 0;
@@ -48,7 +53,11 @@ struct TraceFont {
 
 // The fourteen FONT keys in file order, as name/value pairs.
 std::vector<std::pair<std::string, std::string>> font_keys(const TraceFont& font);
-TraceFont read_trace_font(const ProfileFile& ini);
+// Reads the FONT keys. Each integer field has its range: heights and widths
+// -1000..1000, escapement and orientation -3600..3600 (tenths of a degree),
+// weight 0..1000, the other fields 0..255. A value outside its range gives
+// 0 and a line in `problems` (when given).
+TraceFont read_trace_font(const ProfileFile& ini, std::vector<std::string>* problems = nullptr);
 // Writes all fourteen FONT keys.
 Status write_trace_font(ProfileFile& ini, const TraceFont& font);
 
@@ -89,7 +98,13 @@ struct AppSettings {
     std::vector<std::pair<std::string, std::string>> dirs_map;  // DIRSMAP: wfdisc dir -> local folder
     DatabaseSettings database;
     bool show_splash = true;
+    // Values of KRO.INI that could not be used, each saying what is used instead.
+    std::vector<std::string> problems;
 };
+
+// The number of travel-time sets (GODOGRAPH Total#), at most one past the
+// highest set the file names with a NAMEn or DIRn key; 0 when below 0.
+int travel_time_set_count(const ProfileFile& ini);
 
 // The wfdisc folder mapping (section DIRSMAP): `dir` becomes the local
 // folder of `name`, replacing the folder when the name is mapped already,
@@ -122,7 +137,11 @@ std::string folder_of(std::string_view path);
 std::string program_folder(const ProfileFile& ini, std::string_view executable_path);
 
 // Reads every start-up key; the command line replaces the database keys
-// and the data folder.
+// and the data folder. A value that cannot be used is replaced as follows
+// and named in `problems`: a travel-time set N# that is neither 0 nor named
+// by a NAMEn or DIRn key gives set 0; DIRSMAP # below 0 gives no mapping,
+// above the entries held the entries held; a FONT field outside its range
+// gives 0.
 AppSettings load_app_settings(const ProfileFile& ini, const CommandLine& cmd, std::string_view executable_path);
 
 // Every process-wide setting as "SECTION/KEY=value" lines, then

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <unordered_set>
 
 #include "core/atomic_file.hpp"
 
@@ -35,22 +36,38 @@ std::string unquote(std::string value) {
     return value;
 }
 
+// The index key of a section and key name. No name read from a file holds
+// a line end, so "\n" separates the two.
+std::string index_key(std::string_view section, std::string_view key) {
+    std::string id = to_upper(section);
+    id += '\n';
+    id += to_upper(key);
+    return id;
+}
+
+bool holds_line_end(std::string_view s) { return s.find('\n') != std::string_view::npos; }
+
 }  // namespace
 
 Status ProfileFile::load(const std::string& path) {
     path_ = path;
-    lines_.clear();
-    std::string content;
+    unreadable_.clear();
+    parse({});
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    Status read = read_whole_file(path, content);
-    if (!read) return read;
+    // A link that leads nowhere is there too: writing would replace the link.
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return {};
+    std::string content;
+    if (Status read = read_whole_file(path, content, kMaxProfileBytes); !read) {
+        unreadable_ = read.message();
+        return Status::failure(read.message() + " (the defaults are used; the file is not written over)");
+    }
     parse(content);
     return {};
 }
 
 void ProfileFile::parse(std::string_view text) {
     lines_.clear();
+    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     line_end_ = "\n";
     std::string current_section;
     bool first_line = true;
@@ -88,6 +105,13 @@ void ProfileFile::parse(std::string_view text) {
         }
         lines_.push_back(std::move(line));
     }
+    reindex();
+}
+
+void ProfileFile::reindex() {
+    key_index_.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Line::Key) key_index_.try_emplace(index_key(lines_[i].section, lines_[i].key), i);
 }
 
 std::size_t ProfileFile::find_section(std::string_view section) const {
@@ -97,10 +121,9 @@ std::size_t ProfileFile::find_section(std::string_view section) const {
 }
 
 std::size_t ProfileFile::find_key(std::string_view section, std::string_view key) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Key && iequals(lines_[i].section, section) && iequals(lines_[i].key, key))
-            return i;
-    return std::string::npos;
+    if (holds_line_end(section) || holds_line_end(key)) return std::string::npos;
+    const auto it = key_index_.find(index_key(section, key));
+    return it == key_index_.end() ? std::string::npos : it->second;
 }
 
 std::optional<std::string> ProfileFile::find(std::string_view section, std::string_view key) const {
@@ -128,10 +151,9 @@ int parse_decimal(std::string_view s, int default_value) {
     long long n = 0;
     for (char c : s) {
         if (!std::isdigit(static_cast<unsigned char>(c))) break;
-        n = std::min(n * 10 + (c - '0'), 2147483648LL);  // saturate instead of overflowing
+        n = std::min(n * 10 + (c - '0'), 2147483647LL);  // saturate instead of overflowing
     }
-    if (negative) n = -n;
-    return static_cast<int>(std::clamp<long long>(n, -2147483647LL - 1, 2147483647LL));
+    return static_cast<int>(negative ? -n : n);
 }
 
 int ProfileFile::get_int(std::string_view section, std::string_view key, int default_value) const {
@@ -141,21 +163,18 @@ int ProfileFile::get_int(std::string_view section, std::string_view key, int def
 
 std::vector<std::string> ProfileFile::sections() const {
     std::vector<std::string> out;
-    for (const Line& l : lines_) {
-        if (l.kind != Line::Section) continue;
-        if (std::none_of(out.begin(), out.end(), [&](const std::string& s) { return iequals(s, l.section); }))
-            out.push_back(l.section);
-    }
+    std::unordered_set<std::string> seen;
+    for (const Line& l : lines_)
+        if (l.kind == Line::Section && seen.insert(to_upper(l.section)).second) out.push_back(l.section);
     return out;
 }
 
 std::vector<std::string> ProfileFile::keys(std::string_view section) const {
     std::vector<std::string> out;
-    for (const Line& l : lines_) {
-        if (l.kind != Line::Key || !iequals(l.section, section)) continue;
-        if (std::none_of(out.begin(), out.end(), [&](const std::string& k) { return iequals(k, l.key); }))
+    std::unordered_set<std::string> seen;
+    for (const Line& l : lines_)
+        if (l.kind == Line::Key && iequals(l.section, section) && seen.insert(to_upper(l.key)).second)
             out.push_back(l.key);
-    }
     return out;
 }
 
@@ -183,6 +202,7 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
         lines_.push_back(std::move(header));
         line.section = std::string(section);
         lines_.push_back(std::move(line));
+        reindex();
         return;
     }
     // After the last key (or the header) of that section, before blank lines.
@@ -191,11 +211,14 @@ void ProfileFile::set(std::string_view section, std::string_view key, std::strin
     for (std::size_t i = s + 1; i < lines_.size() && lines_[i].kind != Line::Section; ++i)
         if (!trim(lines_[i].raw).empty()) insert_at = i + 1;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(line));
+    reindex();
 }
 
 void ProfileFile::remove_key(std::string_view section, std::string_view key) {
     const std::size_t k = find_key(section, key);
-    if (k != std::string::npos) lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(k));
+    if (k == std::string::npos) return;
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(k));
+    reindex();
 }
 
 void ProfileFile::remove_section(std::string_view section) {
@@ -206,6 +229,28 @@ void ProfileFile::remove_section(std::string_view section) {
         if (!inside) kept.push_back(std::move(l));
     }
     lines_ = std::move(kept);
+    reindex();
+}
+
+void ProfileFile::replace_section(std::string_view section,
+                                  const std::vector<std::pair<std::string, std::string>>& entries) {
+    remove_section(section);
+    if (!lines_.empty() && !trim(lines_.back().raw).empty()) lines_.push_back(Line{});
+    Line header;
+    header.kind = Line::Section;
+    header.section = std::string(section);
+    header.raw = "[" + header.section + "]";
+    lines_.push_back(std::move(header));
+    for (const auto& [key, value] : entries) {
+        Line line;
+        line.kind = Line::Key;
+        line.section = std::string(section);
+        line.key = key;
+        line.value = value;
+        line.raw = key + "=" + value;
+        lines_.push_back(std::move(line));
+    }
+    reindex();
 }
 
 std::string ProfileFile::text() const {
@@ -219,6 +264,9 @@ std::string ProfileFile::text() const {
 
 Status ProfileFile::save() const {
     if (path_.empty()) return Status::failure("The configuration file has no path");
+    if (!unreadable_.empty())
+        return Status::failure("The configuration file \"" + path_ + "\" is not written over: it exists but could not "
+                               "be read (" + unreadable_ + ")");
     return write_file_atomically(path_, text(), FolderPolicy::kCreate);
 }
 
@@ -226,7 +274,10 @@ Status ProfileFile::write(std::string_view section, std::string_view key, std::s
     const std::vector<Line> before = lines_;
     set(section, key, value);
     Status saved = save();
-    if (!saved) lines_ = before;
+    if (!saved) {
+        lines_ = before;
+        reindex();
+    }
     return saved;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/status.hpp"
@@ -24,14 +25,24 @@ public:
     ProfileFile() = default;
 
     // Reads `path`. A missing file is not an error: the profile is empty and
-    // will be created on the first write. An unreadable file gives an error
-    // and an empty profile.
+    // will be created on the first write. A file that exists but cannot be
+    // read (no permission, a folder, a device or a pipe, larger than
+    // kMaxProfileBytes) gives an error and an empty profile, and is never
+    // written over: save() and write() refuse until another path is set.
     Status load(const std::string& path);
     // Parses profile text (no file behind it until save_as).
     void parse(std::string_view text);
 
     const std::string& path() const { return path_; }
-    void set_path(std::string path) { path_ = std::move(path); }
+    // True when the file at path() exists but could not be read: it is not
+    // written over.
+    bool unreadable() const { return !unreadable_.empty(); }
+    // The file that save() writes; a new path may be written whatever the
+    // last load found.
+    void set_path(std::string path) {
+        path_ = std::move(path);
+        unreadable_.clear();
+    }
 
     // The value of a key, or nothing when the section or key is missing.
     std::optional<std::string> find(std::string_view section, std::string_view key) const;
@@ -59,8 +70,13 @@ public:
     // Removes a whole section with its keys (all occurrences).
     void remove_section(std::string_view section);
 
+    // Replaces every occurrence of a section by one at the end of the text
+    // holding `entries` in order.
+    void replace_section(std::string_view section, const std::vector<std::pair<std::string, std::string>>& entries);
+
     // Writes the whole text atomically to path(); the file on disk keeps its
-    // old content when this fails.
+    // old content when this fails, and a file that load() could not read is
+    // not written.
     Status save() const;
     // Sets one key and saves at once; on failure the memory copy is
     // restored so memory and file stay the same.
@@ -80,15 +96,26 @@ private:
     // Index of the first line of the first section named `section`, or npos.
     std::size_t find_section(std::string_view section) const;
     std::size_t find_key(std::string_view section, std::string_view key) const;
+    // Rebuilds key_index_ after lines were added or removed.
+    void reindex();
 
     std::string path_;
     std::vector<Line> lines_;
     std::string line_end_ = "\n";
+    // First key line of each upper-cased "SECTION\nKEY".
+    std::unordered_map<std::string, std::size_t> key_index_;
+    std::string unreadable_;  // why the file at path_ could not be read; empty when it could
 };
+
+// Largest configuration file that is read (4 MiB, some 50000 folder
+// mappings): a KRO.INI is a few kilobytes, and every line read costs memory
+// for its parts.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{4} << 20;
 
 // A decimal integer as the profile reads it: leading blanks, an optional
 // sign, then the digits up to the first other character; the default when
-// there are no digits. Values beyond the 32-bit range saturate.
+// there are no digits. Values beyond +-2147483647 saturate there, so every
+// value read can be negated.
 int parse_decimal(std::string_view s, int default_value);
 
 // Case-insensitive comparison of ASCII names.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <unordered_set>
 
 #include "core/atomic_file.hpp"
 #include "core/profile_file.hpp"
@@ -91,6 +92,21 @@ std::optional<std::string> parse_hex(std::string_view s) {
     return out;
 }
 
+// Of values with the same name (without regard to case) keeps the last,
+// at its place: what setting them one after the other leaves.
+void keep_last_of_each_name(std::vector<SettingsTree::Value>& values) {
+    std::unordered_set<std::string> seen;
+    std::vector<bool> keep(values.size());
+    for (std::size_t i = values.size(); i-- > 0;) keep[i] = seen.insert(to_upper(values[i].name)).second;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!keep[i]) continue;
+        if (kept != i) values[kept] = std::move(values[i]);
+        ++kept;
+    }
+    values.resize(kept);
+}
+
 }  // namespace
 
 std::string SettingsTree::normalize(std::string_view key) {
@@ -109,13 +125,6 @@ std::string SettingsTree::normalize(std::string_view key) {
 
 SettingsTree::Key& SettingsTree::ensure_key(std::string_view key) {
     const std::string path = normalize(key);
-    // Parents first, as creating a key in a registry creates its parents.
-    std::size_t pos = 0;
-    while ((pos = path.find('\\', pos)) != std::string::npos) {
-        const std::string parent = path.substr(0, pos);
-        keys_.try_emplace(to_upper(parent), Key{parent, {}});
-        ++pos;
-    }
     return keys_.try_emplace(to_upper(path), Key{path, {}}).first->second;
 }
 
@@ -124,8 +133,18 @@ const SettingsTree::Key* SettingsTree::find_key(std::string_view key) const {
     return it == keys_.end() ? nullptr : &it->second;
 }
 
+SettingsTree::KeyMap::const_iterator SettingsTree::first_below(const std::string& prefix) const {
+    const auto it = keys_.lower_bound(prefix);
+    return (it != keys_.end() && it->first.starts_with(prefix)) ? it : keys_.end();
+}
+
 Status SettingsTree::commit(KeyMap before) {
     if (path_.empty()) return {};
+    if (!unreadable_.empty()) {
+        keys_ = std::move(before);
+        return Status::failure("The settings file \"" + path_ + "\" is not written over: it exists but could not be "
+                               "read (" + unreadable_ + ")");
+    }
     if (keep_damaged_file_) {
         std::error_code ec;
         std::filesystem::copy_file(path_, path_ + ".bad", std::filesystem::copy_options::overwrite_existing, ec);
@@ -185,19 +204,25 @@ Status SettingsTree::delete_value(std::string_view key, std::string_view name) {
 Status SettingsTree::delete_key(std::string_view key) {
     const std::string upper = to_upper(normalize(key));
     if (upper.empty()) return {};
+    const std::string below = upper + "\\";
+    // The parent stays, as it would in a registry, even without other
+    // subkeys; it keeps the spelling the tree has for it.
+    std::string parent;
+    if (const std::size_t slash = upper.rfind('\\'); slash != std::string::npos) {
+        const KeyMap::const_iterator held = keys_.contains(upper) ? keys_.find(upper) : first_below(below);
+        if (held != keys_.end()) parent = held->second.path.substr(0, slash);
+    }
     KeyMap before = keys_;
-    // Subkeys first, deepest first, then the key itself.
-    std::vector<std::string> doomed;
-    for (const auto& [id, k] : keys_)
-        if (id == upper || id.starts_with(upper + "\\")) doomed.push_back(id);
-    std::sort(doomed.begin(), doomed.end(), [](const std::string& a, const std::string& b) {
-        return std::count(a.begin(), a.end(), '\\') > std::count(b.begin(), b.end(), '\\');
-    });
-    for (const std::string& id : doomed) keys_.erase(id);
+    std::erase_if(keys_, [&](const auto& entry) { return entry.first == upper || entry.first.starts_with(below); });
+    if (!parent.empty()) ensure_key(parent);
     return commit(std::move(before));
 }
 
-bool SettingsTree::key_exists(std::string_view key) const { return find_key(key) != nullptr; }
+bool SettingsTree::key_exists(std::string_view key) const {
+    const std::string upper = to_upper(normalize(key));
+    if (keys_.contains(upper)) return true;
+    return !upper.empty() && first_below(upper + "\\") != keys_.end();
+}
 
 std::optional<SettingsTree::Value> SettingsTree::get(std::string_view key, std::string_view name) const {
     const Key* k = find_key(key);
@@ -232,12 +257,18 @@ std::optional<std::string> SettingsTree::get_default(std::string_view key) const
 std::vector<std::string> SettingsTree::subkeys(std::string_view key) const {
     const std::string upper = to_upper(normalize(key));
     const std::string prefix = upper.empty() ? "" : upper + "\\";
-    std::vector<std::string> out;
-    for (const auto& [id, k] : keys_) {
-        if (!id.starts_with(prefix) || id.size() == prefix.size()) continue;
-        if (id.find('\\', prefix.size()) != std::string::npos) continue;
-        out.push_back(k.path.substr(prefix.size()));
+    // The first part after the prefix of every key below; upper-cased paths
+    // have the length of their spelling, so one position serves both.
+    std::map<std::string, std::string> found;  // upper-cased name -> spelling
+    for (auto it = first_below(prefix); it != keys_.end() && it->first.starts_with(prefix); ++it) {
+        if (it->first.size() == prefix.size()) continue;
+        const std::size_t end = std::min(it->first.find('\\', prefix.size()), it->first.size());
+        found.try_emplace(it->first.substr(prefix.size(), end - prefix.size()),
+                          it->second.path.substr(prefix.size(), end - prefix.size()));
     }
+    std::vector<std::string> out;
+    out.reserve(found.size());
+    for (auto& [id, name] : found) out.push_back(std::move(name));
     std::sort(out.begin(), out.end(), iless);
     return out;
 }
@@ -266,6 +297,7 @@ std::string SettingsTree::text() const {
 }
 
 Status SettingsTree::parse(std::string_view text) {
+    keys_.clear();
     std::vector<int> bad_lines;
     Key* current = nullptr;
     int number = 0;
@@ -282,7 +314,8 @@ Status SettingsTree::parse(std::string_view text) {
         }
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
-            if (line.back() != ']' || line.size() < 3) {
+            // A key names at least one part: "[\\]" names none.
+            if (line.back() != ']' || normalize(line.substr(1, line.size() - 2)).empty()) {
                 bad_lines.push_back(number);
                 current = nullptr;
                 continue;
@@ -321,9 +354,9 @@ Status SettingsTree::parse(std::string_view text) {
             }
             value.data = std::move(*s);
         }
-        std::erase_if(current->values, [&](const Value& v) { return iequals(v.name, value.name); });
         current->values.push_back(std::move(value));
     }
+    for (auto& [id, key] : keys_) keep_last_of_each_name(key.values);
     if (!header_seen && number > 0) bad_lines.insert(bad_lines.begin(), 1);
     if (bad_lines.empty()) return {};
     std::string lines;
@@ -337,14 +370,14 @@ Status SettingsTree::load(const std::string& path) {
     path_ = path;
     keys_.clear();
     keep_damaged_file_ = false;
+    unreadable_.clear();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
+    // A link that leads nowhere is there too: writing would replace the link.
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return {};
     std::string content;
-    Status read = read_whole_file(path, content);
-    if (!read) {
-        // Writing over a file we could not read would lose it.
-        keep_damaged_file_ = true;
-        return Status::failure(read.message() + "; the default settings are used");
+    if (Status read = read_whole_file(path, content, kMaxSettingsBytes); !read) {
+        unreadable_ = read.message();
+        return Status::failure(read.message() + " (the default settings are used; the file is not written over)");
     }
     Status parsed = parse(content);
     if (!parsed) keep_damaged_file_ = true;

@@ -17,6 +17,44 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     return q;
 }
 
+// Days from 1970-01-01 to January 1 of `year`, proleptic Gregorian. Exact
+// for every int year: the result stays far inside 64 bits.
+std::int64_t days_before_year(int year) {
+    const std::int64_t y = static_cast<std::int64_t>(year) - 1;
+    return 365 * y + floor_div(y, 4) - floor_div(y, 100) + floor_div(y, 400) -
+           kSecondsFromYearOneToEpoch / 86400;
+}
+
+// Calendar fields of whole seconds `whole` since 0001-01-01 plus a fraction
+// of a second. Exact for any `whole` of at most a few times the calendar
+// span; callers pass valid times (or one second beyond the last).
+CalendarTime calendar_from_year_one(std::int64_t whole, double fraction) {
+    CalendarTime out;
+    std::int64_t D = floor_div(whole, 86400);
+    std::int64_t s = whole - 86400 * D;
+    out.hour = static_cast<int>(s / 3600);
+    s -= 3600 * out.hour;
+    out.minute = static_cast<int>(s / 60);
+    s -= 60 * out.minute;
+    out.seconds = static_cast<float>(static_cast<double>(s) + fraction);
+    // Gregorian cycles.
+    const std::int64_t k400 = floor_div(D, 146097);
+    D -= 146097 * k400;
+    const std::int64_t k100 = (D == 146096) ? 3 : D / 36524;
+    D -= 36524 * k100;
+    const std::int64_t k4 = D / 1461;
+    D -= 1461 * k4;
+    std::int64_t k1 = D / 365;
+    if (k1 == 4) k1 = 3;
+    D -= 365 * k1;
+    out.year = static_cast<int>(400 * k400 + 100 * k100 + 4 * k4 + k1 + 1);
+    MonthDay md;
+    yday_to_month_day(out.year, static_cast<int>(D + 1), md);
+    out.month = md.month;
+    out.day = md.day;
+    return out;
+}
+
 // Year, day of year and time of day of a whole epoch second.
 struct WholeSecondParts {
     int year;
@@ -27,15 +65,9 @@ struct WholeSecondParts {
 };
 
 WholeSecondParts whole_second_parts(std::int64_t s) {
-    CalendarTime c;
-    time_to_calendar(static_cast<double>(s), c);
-    WholeSecondParts p{};
-    p.year = c.year;
-    p.yday = month_day_to_yday(c.year, c.month, c.day);
-    p.hour = c.hour;
-    p.minute = c.minute;
-    p.second = static_cast<int>(c.seconds);
-    return p;
+    const CalendarTime c = calendar_from_year_one(s + kSecondsFromYearOneToEpoch, 0.0);
+    return WholeSecondParts{c.year, month_day_to_yday(c.year, c.month, c.day), c.hour, c.minute,
+                            static_cast<int>(c.seconds)};
 }
 
 }  // namespace
@@ -60,39 +92,13 @@ int days_before_month(int month) {
 }
 
 bool time_to_calendar(EpochTime t, CalendarTime& out) {
-    // 1. Shift the origin to 0001-01-01.
+    if (!is_valid_time(t)) {
+        out = CalendarTime{};
+        return false;
+    }
     const double u = t + static_cast<double>(kSecondsFromYearOneToEpoch);
-    // 2. Whole part and fraction.
     const double whole = std::floor(u);
-    const double f = u - whole;
-    const auto U = static_cast<std::int64_t>(whole);
-    // 3. Whole days and time of day.
-    std::int64_t D = floor_div(U, 86400);
-    std::int64_t s = U - 86400 * D;
-    out.hour = static_cast<int>(s / 3600);
-    s -= 3600 * out.hour;
-    out.minute = static_cast<int>(s / 60);
-    s -= 60 * out.minute;
-    out.seconds = static_cast<float>(static_cast<double>(s) + f);
-    // 4. Gregorian cycles.
-    const std::int64_t k400 = floor_div(D, 146097);
-    D -= 146097 * k400;
-    const std::int64_t k100 = (D == 146096) ? 3 : D / 36524;
-    D -= 36524 * k100;
-    const std::int64_t k4 = D / 1461;
-    D -= 1461 * k4;
-    std::int64_t k1 = D / 365;
-    if (k1 == 4) k1 = 3;
-    D -= 365 * k1;
-    // 5. Year and day of year.
-    const int year = static_cast<int>(400 * k400 + 100 * k100 + 4 * k4 + k1 + 1);
-    const int yday = static_cast<int>(D + 1);
-    // 6. Month and day.
-    MonthDay md;
-    if (!yday_to_month_day(year, yday, md)) return false;
-    out.year = year;
-    out.month = md.month;
-    out.day = md.day;
+    out = calendar_from_year_one(static_cast<std::int64_t>(whole), u - whole);
     return true;
 }
 
@@ -103,8 +109,7 @@ CalendarTime calendar_of(EpochTime t) {
 }
 
 EpochTime calendar_to_time(int year, int month, int day, int hour, int minute, double seconds) {
-    long long days = static_cast<long long>(year - 1970) * 365 + (year - 1969) / 4 + (year - 1601) / 400 -
-                     (year - 1901) / 100 + days_before_month(month) + day - 1;
+    std::int64_t days = days_before_year(year) + days_before_month(month) + static_cast<std::int64_t>(day) - 1;
     if (is_leap_year(year) && month > 2) days += 1;
     return static_cast<double>(days) * 86400.0 + hour * 3600.0 + minute * 60.0 + seconds;
 }
@@ -130,18 +135,21 @@ bool yday_to_month_day(int year, int yday, MonthDay& out) {
 }
 
 int month_day_to_yday(int year, int month, int day) {
+    if (month < 1 || month > 12 || day < 1 || day > 31) return 0;
     int yday = day;
     for (int m = 1; m < month && m <= 12; ++m) yday += month_length(year, m);
     return yday;
 }
 
 int calendar_to_jdate(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
     int jdate = year * 1000 + days_before_month(month) + day;
     if (is_leap_year(year) && month > 2) jdate += 1;
     return jdate;
 }
 
 YdayTime time_to_yday(EpochTime t) {
+    if (!is_valid_time(t)) return YdayTime{};
     // 1. Whole seconds toward zero, milliseconds rounded half up.
     auto S = static_cast<std::int64_t>(std::trunc(t));
     const double ms_exact = (t - static_cast<double>(S)) * 1000.0;
@@ -158,10 +166,8 @@ YdayTime time_to_yday(EpochTime t) {
 }
 
 EpochTime yday_to_time(int year, int yday, int hour, int minute, int second, int millisecond) {
-    std::int64_t days = 0;
-    for (int y = 1970; y < year; ++y) days += is_leap_year(y) ? 366 : 365;
-    for (int y = year; y < 1970; ++y) days -= is_leap_year(y) ? 366 : 365;
-    const std::int64_t whole = 86400 * days + 86400LL * (yday - 1) + 3600LL * hour + 60LL * minute + second;
+    const std::int64_t days = days_before_year(year) + static_cast<std::int64_t>(yday) - 1;
+    const std::int64_t whole = 86400 * days + 3600LL * hour + 60LL * minute + second;
     return static_cast<double>(whole) + millisecond / 1000.0;
 }
 
@@ -170,7 +176,7 @@ EpochTime yday_to_time(const YdayTime& y) {
 }
 
 std::string dttostr(EpochTime t, int style) {
-    if (style != 4 && style != 11 && style != 15) return "Bad dttostr input!";
+    if ((style != 4 && style != 11 && style != 15) || !is_valid_time(t)) return "Bad dttostr input!";
     if (style == 4 && t < 0.0) return "       ";
     const auto S = static_cast<std::int64_t>(std::trunc(t));
     const WholeSecondParts p = whole_second_parts(S);

@@ -56,14 +56,20 @@ bool is_leap_year(int year);
 int month_length(int year, int month);  // days in month 1-12 of that year
 int days_before_month(int month);        // in a common year, month 1-12
 
-// Calendar fields of t. Returns false when the day of year has no month
-// (cannot happen for valid times); hour, minute and seconds are always set.
+// The conversions below accept any value of their arguments: a time that
+// is not valid (is_valid_time) or fields out of their range give the
+// failure each one names, never an overflow.
+
+// Calendar fields of t. Returns false, with every field 0, when t is not a
+// valid time.
 bool time_to_calendar(EpochTime t, CalendarTime& out);
 
-// The calendar fields of t (every valid time has them).
+// The calendar fields of t; every field 0 (year 0) when t is not a valid time.
 CalendarTime calendar_of(EpochTime t);
 
-// Epoch time of calendar fields; valid from 1970 on.
+// Epoch time of calendar fields, proleptic Gregorian. A month outside 1-12
+// counts no days before it; days and times beyond their range carry over
+// (day 32 of January is February 1). Check the result with is_valid_time.
 EpochTime calendar_to_time(int year, int month, int day, int hour, int minute, double seconds);
 EpochTime calendar_to_time(const CalendarTime& c);
 
@@ -71,22 +77,28 @@ EpochTime calendar_to_time(const CalendarTime& c);
 // doy lies beyond the length of the year.
 bool yday_to_month_day(int year, int yday, MonthDay& out);
 
+// Day of year of a date; 0 when the month is not 1-12 or the day not 1-31.
 int month_day_to_yday(int year, int month, int day);
 
-// year * 1000 + day of year (2004-02-01 gives 2004032).
+// year * 1000 + day of year (2004-02-01 gives 2004032); 0 when the year is
+// not 1-9999, the month not 1-12 or the day not 1-31.
 int calendar_to_jdate(int year, int month, int day);
 
-// Day-of-year fields of t, milliseconds rounded (a carry moves into the second).
+// Day-of-year fields of t, milliseconds rounded (a carry moves into the
+// second). Every field 0 (year 0) when t is not a valid time.
 YdayTime time_to_yday(EpochTime t);
 
+// Epoch time of day-of-year fields; fields beyond their range carry over as
+// in calendar_to_time. Check the result with is_valid_time.
 EpochTime yday_to_time(int year, int yday, int hour, int minute, int second, int millisecond);
 EpochTime yday_to_time(const YdayTime& y);
 
 // Fixed-style text of t: style 4 "%4.4d%3.3d" (year, day of year), style 11
 // "%04d:%03d-%02d:%02d:%02d", style 15 "%02d:%02d:%02d". Any other style
-// gives "Bad dttostr input!". The fraction of the second plays no part.
-// Before 1970 style 4 gives seven blanks; styles 11 and 15 give the
-// proleptic calendar fields of the whole second.
+// gives "Bad dttostr input!", and so does a time that is not valid. The
+// fraction of the second plays no part. Before 1970 style 4 gives seven
+// blanks; styles 11 and 15 give the proleptic calendar fields of the whole
+// second.
 std::string dttostr(EpochTime t, int style);
 
 // The workstation clock read as local calendar fields and converted as if

@@ -1,10 +1,12 @@
 #include "core/time_format.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 
 namespace kro {
 
@@ -17,30 +19,43 @@ std::string format(const char* fmt, Args... args) {
     return buf;
 }
 
+std::string invalid_time() { return std::string(kInvalidTimeText); }
+
+// v as an int: NaN gives 0, values beyond the int range its ends.
+int saturated_int(double v) {
+    if (std::isnan(v)) return 0;
+    return static_cast<int>(std::clamp(v, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
 bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
 std::string format_dmy_hms3(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);
     return format("%02d/%02d/%04d %02d:%02d:%02.3f", c.day, c.month, c.year, c.hour, c.minute,
                   static_cast<double>(c.seconds));
 }
 
 std::string format_dmy_hms0(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);
     return format("%02d/%02d/%04d %02d:%02d:%02.0f", c.day, c.month, c.year, c.hour, c.minute,
                   static_cast<double>(c.seconds));
 }
 
 std::string format_hms3_dmy(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);
     return format("%02d:%02d:%02.3f %02d/%02d/%04d", c.hour, c.minute, static_cast<double>(c.seconds), c.day,
                   c.month, c.year);
 }
 
 std::string format_hms_hundredths_dmy(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     double whole = std::floor(t);
     const double fraction_x100 = (t - whole) * 100.0;
     int hundredths = static_cast<int>(std::trunc(fraction_x100));
@@ -49,51 +64,59 @@ std::string format_hms_hundredths_dmy(EpochTime t) {
         hundredths -= 100;
         whole += 1.0;
     }
+    if (!is_valid_time(whole)) return invalid_time();
     const CalendarTime c = calendar_of(whole);
     return format("%02d:%02d:%02d.%02d %02d/%02d/%04d", c.hour, c.minute, static_cast<int>(c.seconds), hundredths,
                   c.day, c.month, c.year);
 }
 
 std::string format_cursor_time(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);
     return format("%02d:%02d:%.02f  %02d/%02d/%04d", c.hour, c.minute, static_cast<double>(c.seconds), c.day,
                   c.month, c.year);
 }
 
 std::string format_cursor_time_amplitude(EpochTime t, double amplitude) {
+    if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);
     return format("%02d:%02d:%.03f  %02d/%02d/%04d A:%f", c.hour, c.minute, static_cast<double>(c.seconds), c.day,
                   c.month, c.year, amplitude);
 }
 
 std::string format_start_time_field(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     const YdayTime y = time_to_yday(t);
     return format("%02d:%02d:%02d.%03d", y.hour, y.minute, y.second, y.millisecond);
 }
 
 std::string format_duration_field(double seconds) {
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kEndOfTime - kEarliestTime) return invalid_time();
     const auto total = static_cast<long long>(seconds);
     return format("%02d:%02d:%02d", static_cast<int>(total / 3600), static_cast<int>(total / 60 % 60),
                   static_cast<int>(total % 60));
 }
 
 std::string format_date_field(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);
     return format("%02d/%02d/%04d", c.day, c.month, c.year);
 }
 
 std::string format_mdy_dots_hms(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);
     return format("%02d.%02d.%04d %02d:%02d:%02d", c.month, c.day, c.year, c.hour, c.minute,
                   static_cast<int>(c.seconds));
 }
 
 std::string format_hms_dmy2(int year, int month, int day, int hour, int minute, int second) {
-    return format("%02d:%02d:%02d %02d.%02d.%02d", hour, minute, second, day, month, year - 2000);
+    return format("%02d:%02d:%02d %02d.%02d.%02lld", hour, minute, second, day, month,
+                  static_cast<long long>(year) - 2000);
 }
 
 std::string format_date_time_edit(const CalendarTime& c) {
-    return format("%02d:%02d:%02d %02d/%02d/%04d", c.hour, c.minute, static_cast<int>(c.seconds), c.day, c.month,
+    return format("%02d:%02d:%02d %02d/%02d/%04d", c.hour, c.minute, saturated_int(c.seconds), c.day, c.month,
                   c.year);
 }
 
@@ -109,6 +132,8 @@ std::string local_clock_text(const char* strftime_format) {
 std::string new_event_identifier() { return local_clock_text("%Y%m%d%H%M%S"); }
 
 std::string local_load_date() { return local_clock_text("%Y-%m-%d %H:%M:%S"); }
+
+int ScanResult::as_int(std::size_t i) const { return saturated_int(fields[i]); }
 
 ScanResult scan_pattern(std::string_view text, std::string_view pattern) {
     ScanResult result;

@@ -4,7 +4,8 @@
 // Dates are written day first with slashes (day/month/year). Each format
 // function names its printf string; seconds printed with "%02.3f" or "%02.0f"
 // have width 2 for the whole number, so seconds below ten show no leading
-// zero (10:20:5.123).
+// zero (10:20:5.123). A time that is not valid (is_valid_time) is shown as
+// kInvalidTimeText whatever the format.
 
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "core/time.hpp"
 
 namespace kro {
+
+inline constexpr std::string_view kInvalidTimeText = "invalid time";
 
 // "%02d/%02d/%04d %02d:%02d:%02.3f": day/month/year hour:minute:seconds.
 std::string format_dmy_hms3(EpochTime t);
@@ -28,7 +31,8 @@ std::string format_cursor_time(EpochTime t);
 // Cursor read-out with amplitude "%02d:%02d:%.03f  %02d/%02d/%04d A:%f".
 std::string format_cursor_time_amplitude(EpochTime t, double amplitude);
 // Separate fields of a time window: start "%02d:%02d:%02d.%03d",
-// duration "%02d:%02d:%02d", date "%02d/%02d/%04d".
+// duration "%02d:%02d:%02d", date "%02d/%02d/%04d". A duration that is not
+// finite or longer than the calendar span shows kInvalidTimeText.
 std::string format_start_time_field(EpochTime t);
 std::string format_duration_field(double seconds);
 std::string format_date_field(EpochTime t);
@@ -53,7 +57,8 @@ struct ScanResult {
     int matched = 0;             // number of fields read, in pattern order
     std::vector<double> fields;  // one entry per field of the pattern
     double operator[](std::size_t i) const { return fields[i]; }
-    int as_int(std::size_t i) const { return static_cast<int>(fields[i]); }
+    // The field as an int, saturated at the ends of the int range.
+    int as_int(std::size_t i) const;
     bool complete() const { return matched == static_cast<int>(fields.size()); }
 };
 

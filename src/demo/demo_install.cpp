@@ -216,6 +216,10 @@ Status install(Database& db, SettingsTree& user_settings, const TravelTimeTables
 Status install_demo(Database& db, SettingsTree& user_settings, const TravelTimeTables& tables,
                     const std::string& data_folder, DemoInstallReport* report) {
     if (!db.main_connected()) return Status::failure("The main database is not connected: the demo was not installed");
+    if (user_settings.unreadable())
+        return Status::failure("The settings file \"" + user_settings.path() +
+                               "\" exists but could not be read, so the demo channel list cannot be saved: the demo "
+                               "was not installed");
     if (trim(native_path(data_folder)).empty())
         return Status::failure("No data folder is configured: the demo was not installed");
     DemoInstallReport local;

@@ -40,7 +40,9 @@ struct DemoInstallReport {
 // Installs (or reinstalls) the demo. `data_folder` is the root of the file
 // store as configured (stored paths are relative to it). Failures come
 // back with a message for the user: the main database not connected, a
-// name clash with rows that are not the demo's, a database error (the
+// name clash with rows that are not the demo's, a settings file that exists
+// but could not be read (checked before anything is written), a database
+// error (the
 // driver's text; the row changes are rolled back), a file that cannot be
 // written, or an import error (also shown through the messenger).
 Status install_demo(Database& db, SettingsTree& user_settings, const TravelTimeTables& tables,

@@ -92,13 +92,75 @@ TEST(AppSettings, OverlongAndGarbageValues) {
     EXPECT_EQ(s.trace_font.lfHeight, -13);
 }
 
+// Numbered keys and the counts of numbered entries: a number that names
+// nothing, a count beyond the entries the file holds, a font value beyond
+// its range are replaced, and each is named among the problems.
+TEST(AppSettings, NumbersThatCannotBeUsedAreReplacedAndReported) {
+    const struct {
+        const char* ini;
+        int set;
+        const char* folder;
+        std::size_t mappings;
+        int height;
+        const char* problem;  // "" when there is none
+    } cases[] = {
+        {"[GODOGRAPH]\nN#=-1\nDIR0=/t0\n", 0, "/t0", 0, 0, "GODOGRAPH N#=-1 names no travel-time set"},
+        {"[GODOGRAPH]\nN#=2147483647\nDIR0=/t0\n", 0, "/t0", 0, 0, "N#=2147483647"},
+        {"[GODOGRAPH]\nN#=99999999999\n", 0, "\\", 0, 0, "N#=99999999999"},
+        {"[GODOGRAPH]\nN#=3\nDIR0=/t0\nNAME03=x\n", 0, "/t0", 0, 0, "N#=3"},
+        {"[GODOGRAPH]\nN#=1\ndir1=/t1\n", 1, "/t1", 0, 0, ""},
+        {"[GODOGRAPH]\nN#=5\nNAME5=five\n", 5, "\\", 0, 0, ""},
+        {"[DIRSMAP]\n#=2147483647\nNAME0=./\nDIR0=/d\n", 0, "\\", 1, 0, "DIRSMAP #=2147483647"},
+        {"[DIRSMAP]\n#=-3\nNAME0=./\n", 0, "\\", 0, 0, "DIRSMAP #=-3"},
+        {"[DIRSMAP]\n#=3\nNAME0=a\nDIR0=b\nNAME2=c\nDIR2=d\n", 0, "\\", 3, 0, ""},
+        {"[DIRSMAP]\n#=2\nNAME0=a\nNAME001=x\nNAME-1=y\nDIR99999999999=z\n", 0, "\\", 1, 0, "#=2"},
+        {"[FONT]\nlfHeight=-2147483648\n", 0, "\\", 0, 0, "FONT lfHeight=-2147483648"},
+        {"[FONT]\nlfHeight=-1000\nlfWeight=1001\n", 0, "\\", 0, -1000, "FONT lfWeight=1001"},
+    };
+    for (const auto& c : cases) {
+        ProfileFile ini;
+        ini.parse(c.ini);
+        AppSettings s;
+        ASSERT_NO_THROW(s = load_app_settings(ini, {}, "kro")) << c.ini;
+        EXPECT_EQ(s.travel_time_set, c.set) << c.ini;
+        EXPECT_EQ(s.travel_time_folder, c.folder) << c.ini;
+        EXPECT_EQ(s.dirs_map.size(), c.mappings) << c.ini;
+        EXPECT_EQ(s.trace_font.lfHeight, c.height) << c.ini;
+        if (*c.problem) {
+            ASSERT_EQ(s.problems.size(), 1u) << c.ini;
+            EXPECT_NE(s.problems[0].find(c.problem), std::string::npos) << s.problems[0];
+        } else {
+            EXPECT_TRUE(s.problems.empty()) << c.ini << s.problems.front();
+        }
+    }
+}
+
+TEST(AppSettings, TravelTimeSetCountReachesTheHighestSetHeld) {
+    const struct {
+        const char* ini;
+        int count;
+    } cases[] = {
+        {"[GODOGRAPH]\nTotal#=2147483647\nNAME0=a\nNAME1=b\n", 2},
+        {"[GODOGRAPH]\nTotal#=-4\nNAME0=a\n", 0},
+        {"[GODOGRAPH]\nTotal#=3\nNAME0=a\nDIR2=c\n", 3},
+        {"[GODOGRAPH]\nTotal#=3\nNAME0=a\n", 1},
+        {"[GODOGRAPH]\nTotal#=3\nNAME0=a\nNAME99999999=z\n", 1},
+        {"", 0},
+    };
+    for (const auto& c : cases) {
+        ProfileFile ini;
+        ini.parse(c.ini);
+        EXPECT_EQ(travel_time_set_count(ini), c.count) << c.ini;
+    }
+}
+
 TEST(ColumnWidths, ZeroLeavesAColumnUnchanged) {
     const struct {
         const char* text;
         std::vector<int> widths;
     } cases[] = {
         {"50,0,70", {50, 2, 70}}, {"", {1, 2, 3}},        {"60", {60, 2, 3}},
-        {"-5,x,9,99", {1, 2, 9}}, {"7,,8", {7, 2, 8}},
+        {"-5,x,9,99", {1, 2, 9}}, {"7,,8", {7, 2, 8}},     {"99999999999,-99999999999", {2147483647, 2, 3}},
     };
     for (const auto& c : cases) {
         std::vector<int> widths{1, 2, 3};
@@ -171,6 +233,46 @@ TEST(IniFile, FoundInTheProgramFolderThenTheUserFolder) {
     load_configuration(ctx, {program + "/kro"}, program + "/kro");
     EXPECT_EQ(ctx.settings.data_folder, "/program");
     EXPECT_TRUE(messenger.boxes.empty());
+}
+
+// Start-up reports what it could not use and goes on with the defaults.
+TEST(IniFile, ValuesThatCannotBeUsedAreWarnings) {
+    test::TempFolder dir;
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    test::write_file(dir.file("bin/KRO.INI"), "[GODOGRAPH]\nN#=-1\n[DIRSMAP]\n#=2147483647\n[DATA]\nDIR=/d\n");
+    RecordingMessenger messenger;
+    AppContext ctx(messenger);
+    ASSERT_NO_THROW(load_configuration(ctx, {"kro"}, dir.file("bin/kro")));
+    ASSERT_EQ(messenger.boxes.size(), 2u);
+    EXPECT_EQ(messenger.boxes[0].icon, MessageIcon::Warning);
+    EXPECT_NE(messenger.boxes[0].text.find("N#=-1"), std::string::npos) << messenger.boxes[0].text;
+    EXPECT_NE(messenger.boxes[1].text.find("#=2147483647"), std::string::npos) << messenger.boxes[1].text;
+    EXPECT_EQ(ctx.settings.data_folder, "/d");
+}
+
+// A KRO.INI in the program folder that cannot be read is reported, not
+// passed over for the user's one, and not written over.
+TEST(IniFile, AnEntryThatCannotBeReadIsReportedNotPassedOver) {
+    for (const auto& entry : test::unreadable_entries()) {
+        test::TempFolder dir;
+        const std::string config = dir.file("config");
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        test::write_file(config + "/kro/KRO.INI", "[DATA]\nDIR=/user\n");
+        std::filesystem::create_directories(dir.file("bin"));
+        const std::string path = dir.file("bin/kro.ini");
+        entry.make(path, kMaxProfileBytes);
+        const std::string before = test::describe_entry(path);
+        EXPECT_EQ(find_ini_file(dir.file("bin")), path) << entry.kind;
+
+        RecordingMessenger messenger;
+        AppContext ctx(messenger);
+        load_configuration(ctx, {"kro"}, dir.file("bin/kro"));
+        ASSERT_EQ(messenger.boxes.size(), 1u) << entry.kind;
+        EXPECT_NE(messenger.boxes[0].text.find(path), std::string::npos) << messenger.boxes[0].text;
+        EXPECT_EQ(ctx.settings.data_folder, "\\") << entry.kind;
+        EXPECT_FALSE(ctx.ini.write("DATA", "DIR", "/new")) << entry.kind;
+        EXPECT_EQ(test::describe_entry(path), before) << entry.kind;
+    }
 }
 
 TEST(IniFile, UnreadableSettingsTreeWarnsAndUsesDefaults) {

@@ -62,7 +62,8 @@ TEST(ProfileFile, IntegersAndTextBuffers) {
     const struct {
         const char* text;
         int value;
-    } numbers[] = {{" 42", 42}, {"-3", -3}, {"+5", 5}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+    } numbers[] = {{" 42", 42}, {"-3", -3}, {"+5", 5}, {"99999999999", 2147483647}, {"-99999999999", -2147483647},
+                   {"-2147483648", -2147483647},  // saturated so that it can be negated
                    {"", -1},    {"x1", -1}, {"0x10", 0}};
     for (const auto& n : numbers) EXPECT_EQ(parse_decimal(n.text, -1), n.value) << n.text;
 }
@@ -104,6 +105,50 @@ TEST(ProfileFile, RemovesSectionsAndKeys) {
     EXPECT_EQ(ini.text(), "[B]\nY=2\n");
     ini.remove_key("b", "y");
     EXPECT_EQ(ini.text(), "[B]\n");
+}
+
+// The lookup of keys follows every change of the lines.
+TEST(ProfileFile, FindsKeysAfterEveryChange) {
+    ProfileFile ini;
+    ini.parse("[A]\nX=1\n[B]\nY=2\n[a]\nX=2\nZ=3\n");
+    ini.set("A", "W", "4");  // inserted before the later lines
+    EXPECT_EQ(ini.find("a", "x"), "1");
+    EXPECT_EQ(ini.find("A", "Z"), "3");
+    EXPECT_EQ(ini.find("B", "Y"), "2");
+    EXPECT_EQ(ini.find("A", "W"), "4");
+    ini.remove_key("A", "X");
+    EXPECT_EQ(ini.find("A", "X"), "2") << "the later occurrence is the first now";
+    ini.remove_section("B");
+    EXPECT_EQ(ini.find("B", "Y"), std::nullopt);
+    ini.replace_section("A", {{"Q", "1"}, {"R", "2"}});
+    EXPECT_EQ(ini.find("A", "Z"), std::nullopt);
+    EXPECT_EQ(ini.find("A", "R"), "2");
+    EXPECT_EQ(ini.text(), "[A]\nQ=1\nR=2\n");
+    EXPECT_EQ(ini.find("A\nQ", ""), std::nullopt) << "no name read from a file holds a line end";
+}
+
+// A configuration file that exists but cannot be read gives an error
+// without waiting and is never written over; another path can be written.
+TEST(ProfileFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+    for (const auto& entry : test::unreadable_entries()) {
+        test::TempFolder dir;
+        const std::string path = dir.file("KRO.INI");
+        entry.make(path, kMaxProfileBytes);
+        const std::string before = test::describe_entry(path);
+
+        ProfileFile ini;
+        const Status loaded = ini.load(path);
+        EXPECT_FALSE(loaded) << entry.kind;
+        EXPECT_NE(loaded.message().find(path), std::string::npos) << loaded.message();
+        EXPECT_TRUE(ini.unreadable()) << entry.kind;
+        const Status written = ini.write("GODOGRAPH", "DIR0", "/tables");
+        EXPECT_FALSE(written) << entry.kind;
+        EXPECT_NE(written.message().find("not written over"), std::string::npos) << written.message();
+        EXPECT_EQ(test::describe_entry(path), before) << entry.kind;
+
+        ini.set_path(dir.file("other.ini"));
+        EXPECT_TRUE(ini.write("GODOGRAPH", "DIR0", "/tables")) << entry.kind;
+    }
 }
 
 // A write that cannot finish (here the file-size limit stands in for a full

@@ -88,6 +88,58 @@ TEST(SettingsTree, DamagedFileGivesWhatCanBeReadAndIsKept) {
     EXPECT_EQ(again.get_text("KRO\\Detector\\FUR\\BHZ", "Tlta"), "30");
 }
 
+// Of repeated values the last one counts, in the place it was read.
+TEST(SettingsTree, ARepeatedValueKeepsTheLastOne) {
+    SettingsTree tree;
+    ASSERT_TRUE(tree.parse("KRO settings tree 1\n[KRO\\A]\n\"x\"=\"1\"\n\"y\"=\"2\"\n\"X\"=\"3\"\n"
+                           "[kro\\a]\n\"Y\"=hex:04\n"));
+    EXPECT_EQ(tree.get_text("KRO\\A", "x"), "3");
+    EXPECT_EQ(tree.get_binary("KRO\\A", "y"), "\4");
+    EXPECT_EQ(tree.text(), "KRO settings tree 1\n\n[KRO\\A]\n\"X\"=\"3\"\n\"Y\"=hex:04\n");
+}
+
+// A key is held by its own path; its parents exist through it, also after
+// the key is deleted, as in a registry. Files that list the parents read
+// the same.
+TEST(SettingsTree, ParentsExistThroughTheirSubkeys) {
+    SettingsTree tree;
+    ASSERT_TRUE(tree.set_text("KRO\\Deep\\Er\\Est", "x", "1"));
+    EXPECT_EQ(tree.text(), "KRO settings tree 1\n\n[KRO\\Deep\\Er\\Est]\n\"x\"=\"1\"\n");
+    EXPECT_TRUE(tree.key_exists("kro\\deep"));
+    EXPECT_FALSE(tree.key_exists("KRO\\De"));
+    EXPECT_EQ(tree.subkeys("KRO"), (std::vector<std::string>{"Deep"}));
+    ASSERT_TRUE(tree.delete_key("kro\\deep\\er\\est"));
+    EXPECT_TRUE(tree.key_exists("KRO\\Deep\\Er"));
+    EXPECT_TRUE(tree.subkeys("KRO\\Deep\\Er").empty());
+    EXPECT_EQ(tree.subkeys("KRO\\Deep"), (std::vector<std::string>{"Er"}));
+
+    SettingsTree listed;
+    ASSERT_TRUE(listed.parse("KRO settings tree 1\n[KRO]\n[KRO\\Deep]\n[KRO\\Deep\\Er]\n"));
+    EXPECT_EQ(listed.subkeys("KRO\\Deep"), tree.subkeys("KRO\\Deep"));
+    EXPECT_FALSE(listed.parse("KRO settings tree 1\n[\\]\n")) << "a key line naming no key is damaged";
+}
+
+// A settings file that exists but cannot be read gives the defaults at
+// once and is never written over.
+TEST(SettingsTree, AFileThatCannotBeReadIsNeverWrittenOver) {
+    for (const auto& entry : test::unreadable_entries()) {
+        test::TempFolder dir;
+        const std::string path = dir.file("settings.kro");
+        entry.make(path, kMaxSettingsBytes);
+        const std::string before = test::describe_entry(path);
+
+        SettingsTree tree;
+        EXPECT_FALSE(tree.load(path)) << entry.kind;
+        EXPECT_TRUE(tree.unreadable()) << entry.kind;
+        const Status written = tree.set_text("KRO\\A", "X", "1");
+        EXPECT_FALSE(written) << entry.kind;
+        EXPECT_NE(written.message().find("not written over"), std::string::npos) << written.message();
+        EXPECT_FALSE(tree.key_exists("KRO\\A")) << entry.kind;
+        EXPECT_EQ(test::describe_entry(path), before) << entry.kind;
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad")) << entry.kind;
+    }
+}
+
 TEST(SettingsTree, FailedWriteKeepsMemoryAndFile) {
     test::TempFolder dir;
     std::filesystem::create_directories(dir.file("settings.kro/occupied"));  // the path is a folder

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 #include <regex>
 
 namespace kro {
@@ -33,6 +35,22 @@ TEST(DisplayFormats, ProduceTheirShapes) {
         {format_date_time_edit(CalendarTime{2004, 2, 29, 12, 0, 0.0f}), "12:00:00 29/02/2004"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
+TEST(DisplayFormats, ShowInvalidTimesAsSuch) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (const EpochTime t : {std::nan(""), inf, -inf, 1e16, -1e19, kEndOfTime}) {
+        for (const std::string& text :
+             {format_dmy_hms3(t), format_dmy_hms0(t), format_hms3_dmy(t), format_hms_hundredths_dmy(t),
+              format_cursor_time(t), format_cursor_time_amplitude(t, t), format_start_time_field(t),
+              format_date_field(t), format_mdy_dots_hms(t)})
+            EXPECT_EQ(text, kInvalidTimeText) << t;
+    }
+    EXPECT_EQ(format_hms_hundredths_dmy(kEndOfTime - 0.001), kInvalidTimeText) << "rounds up past the last second";
+    for (const double d : {std::nan(""), inf, -1e300}) EXPECT_EQ(format_duration_field(d), kInvalidTimeText) << d;
+    EXPECT_EQ(format_duration_field(kEndOfTime - kEarliestTime), "87649416:00:00");
+    EXPECT_EQ(format_hms_dmy2(std::numeric_limits<int>::min(), 1, 1, 0, 0, 0), "00:00:00 01.01.-2147485648");
+    EXPECT_EQ(format_date_time_edit(CalendarTime{2004, 2, 29, 12, 0, std::nanf("")}), "12:00:00 29/02/2004");
 }
 
 TEST(LocalClockTexts, HaveTheirShapes) {
@@ -67,6 +85,13 @@ TEST(ScanPatterns, ReadTypedTimes) {
         ASSERT_EQ(r.fields.size(), c.fields.size()) << c.text;
         for (std::size_t i = 0; i < c.fields.size(); ++i) EXPECT_DOUBLE_EQ(r[i], c.fields[i]) << c.text << " #" << i;
     }
+}
+
+TEST(ScanPatterns, FieldsAsIntsSaturate) {
+    const ScanResult r = scan_hms_float("1:2:1e300");
+    ASSERT_EQ(r.matched, 3);
+    EXPECT_EQ(r.as_int(2), std::numeric_limits<int>::max());
+    EXPECT_EQ(scan_hms_float("1:2:-1e300").as_int(2), std::numeric_limits<int>::min());
 }
 
 // Qt sets the process locale from the environment; typed times must still

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace kro {
 namespace {
@@ -103,6 +105,50 @@ TEST(Dttostr, StylesAndBadInput) {
         {-100.0, 4, "       "},
     };
     for (const auto& c : cases) EXPECT_EQ(dttostr(c.t, c.style), c.text) << c.t << " style " << c.style;
+}
+
+// Times that are not finite or lie outside years 1-9999 fail in every
+// conversion instead of overflowing; the ends of the span convert.
+TEST(TimeConversions, InvalidTimesFailEverywhere) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const EpochTime invalid[] = {std::nan(""), inf, -inf, 1e16, 1e19, -1e19, std::numeric_limits<double>::max(),
+                                 kEndOfTime, kEarliestTime - 0.001};
+    for (const EpochTime t : invalid) {
+        CalendarTime c{1, 1, 1, 1, 1, 1.0f};
+        EXPECT_FALSE(time_to_calendar(t, c)) << t;
+        EXPECT_EQ(c, CalendarTime{}) << t;
+        EXPECT_EQ(calendar_of(t), CalendarTime{}) << t;
+        EXPECT_EQ(time_to_yday(t), YdayTime{}) << t;
+        for (int style : {4, 11, 15}) EXPECT_EQ(dttostr(t, style), "Bad dttostr input!") << t << " style " << style;
+    }
+    EXPECT_EQ(calendar_of(kEarliestTime), (CalendarTime{1, 1, 1, 0, 0, 0.0f}));
+    EXPECT_EQ(calendar_of(kEndOfTime - 0.5), (CalendarTime{9999, 12, 31, 23, 59, 59.5f}));
+    EXPECT_EQ(dttostr(kEndOfTime - 1.0, 11), "9999:365-23:59:59");
+    // The millisecond carry of the very last instant reaches the next year.
+    EXPECT_EQ(time_to_yday(kEndOfTime - 0.0001), (YdayTime{10000, 1, 0, 0, 0, 0}));
+}
+
+// Fields of any int value give an epoch time (to be checked with
+// is_valid_time) without overflowing and without counting year by year.
+TEST(TimeConversions, FieldsOfAnyValue) {
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    for (const int v : {lo, hi}) {
+        EXPECT_FALSE(is_valid_time(calendar_to_time(v, 1, 1, 0, 0, 0.0))) << v;
+        EXPECT_FALSE(is_valid_time(yday_to_time(v, 1, 0, 0, 0, 0))) << v;
+        EXPECT_TRUE(std::isfinite(calendar_to_time(2004, v, v, v, v, v))) << v;
+        EXPECT_TRUE(std::isfinite(yday_to_time(2004, v, v, v, v, v))) << v;
+        EXPECT_EQ(calendar_to_jdate(v, 1, 1), 0) << v;
+        EXPECT_EQ(calendar_to_jdate(2004, v, 1), 0) << v;
+        EXPECT_EQ(calendar_to_jdate(2004, 1, v), 0) << v;
+        EXPECT_EQ(month_day_to_yday(2004, v, 1), 0) << v;
+        EXPECT_EQ(month_day_to_yday(2004, 1, v), 0) << v;
+    }
+    EXPECT_EQ(calendar_to_time(1, 1, 1, 0, 0, 0.0), kEarliestTime);
+    EXPECT_EQ(yday_to_time(1, 1, 0, 0, 0, 0), kEarliestTime);
+    EXPECT_EQ(calendar_to_time(10000, 1, 1, 0, 0, 0.0), kEndOfTime);
+    EXPECT_EQ(calendar_to_time(1600, 3, 1, 0, 0, 0.0), yday_to_time(1600, 61, 0, 0, 0, 0)) << "a leap year before 1970";
+    EXPECT_EQ(calendar_to_jdate(9999, 12, 31), 9999365);
 }
 
 // Every day from 1970 to 2100 at a changing time of day, against the C library.

@@ -45,7 +45,7 @@ OptionsPage::OptionsPage(AppContext& ctx, const OptionsPageState& state, QWidget
     ims_folder_->setMaxLength(255);
 
     travel_time_sets_ = new QComboBox(this);
-    const int total = parse_decimal(ctx_.ini.get_text("GODOGRAPH", "Total#", "0", 32), 0);
+    const int total = travel_time_set_count(ctx_.ini);
     for (int i = 0; i < total; ++i)
         travel_time_sets_->addItem(
             QString::fromStdString(ctx_.ini.get_text("GODOGRAPH", "NAME" + std::to_string(i), "", 128)));
