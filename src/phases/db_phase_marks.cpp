@@ -1,27 +1,21 @@
 #include "phases/db_phase_marks.hpp"
 
-#include <cstdio>
+#include "db/sql_values.hpp"
 
 namespace kro {
 
-namespace {
-
-std::string quoted_literal(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
+CPhasesArray read_phase_marks(Connection& connection, double start, double end, const std::string& sta,
+                              const std::string& chan) {
+    Statement s(connection);
+    s.execute("select itime,iphase from arrival where (itime between ? and ?) and sta=? and chan=?",
+              {sql_micros(start), sql_micros(end), sta, chan});
+    CPhasesArray marks;
+    while (s.fetch()) {
+        const auto time = s.real(1);
+        const auto phase = s.text(2);
+        if (time && phase) append_phase_mark(marks, *time, *phase);
     }
-    return out;
-}
-
-}  // namespace
-
-std::string phase_marks_query(double start, double end, std::string_view sta, std::string_view chan) {
-    char times[128];
-    std::snprintf(times, sizeof times, "(itime between %f and %f)", start, end);
-    return std::string("select itime,iphase from arrival   where ") + times + " and sta='" + quoted_literal(sta) +
-           "' and chan='" + quoted_literal(chan) + "'";
+    return marks;
 }
 
 void append_phase_mark(CPhasesArray& marks, double time, std::string_view phase) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "db/odbc.hpp"
+
 namespace kro {
 
 struct PHASELIST {
@@ -18,9 +20,11 @@ using CPhasesArray = std::vector<PHASELIST>;
 
 inline constexpr std::string_view kPhaseMarksReadError = "Error reading eventlist !";
 
-// The query of the marks of a channel over [start, end] (epoch seconds).
-// Quotes inside the station and channel names are doubled.
-std::string phase_marks_query(double start, double end, std::string_view sta, std::string_view chan);
+// The stored picks of a channel with arrival times in [start, end] (epoch
+// seconds), in the order the database gives them. Rows without a time or
+// phase are skipped. Throws DbError with the driver's text.
+CPhasesArray read_phase_marks(Connection& connection, double start, double end, const std::string& sta,
+                              const std::string& chan);
 
 // Appends a mark read from a row; the phase name is cut to 15 characters
 // and its trailing blanks removed.

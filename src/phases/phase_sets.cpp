@@ -35,6 +35,14 @@ std::string phase_set_text(const std::vector<std::string>& names) {
     return text;
 }
 
+std::vector<std::string> phase_set_list(const ProfileFile& ini, std::string_view key, const PhaseNameTable& names) {
+    return parse_phase_set(ini.get_text(kPhaseSetSection, key, "", kListTextSize), names);
+}
+
+Status write_phase_set(ProfileFile& ini, std::string_view key, const std::vector<std::string>& names) {
+    return ini.write(kPhaseSetSection, key, phase_set_text(names));
+}
+
 int active_phase_set(const ProfileFile& ini) {
     const int set = ini.get_int(kPhaseSetSection, "ACTIVE", kAllPhasesSet);
     return set >= 0 && set <= kAllPhasesSet ? set : kAllPhasesSet;
@@ -50,8 +58,7 @@ std::vector<std::string> active_phase_list(const ProfileFile& ini, const PhaseNa
     for (int i = 0; i < names.phase_count(); ++i) all.push_back(names.phase_name(i));
     const int set = active_phase_set(ini);
     if (set >= kAllPhasesSet) return all;
-    std::vector<std::string> list = parse_phase_set(
-        ini.get_text(kPhaseSetSection, phase_set_keys()[static_cast<std::size_t>(set)], "", kListTextSize), names);
+    std::vector<std::string> list = phase_set_list(ini, phase_set_keys()[static_cast<std::size_t>(set)], names);
     std::erase_if(list, [](const std::string& n) { return n.size() > kLongestName; });
     if (list.empty()) return all;
     for (const auto& mark : phase_marks_without_curve()) list.push_back(mark);

@@ -28,6 +28,11 @@ std::vector<std::string> parse_phase_set(std::string_view text, const PhaseNameT
 // The text the list editor writes: each name followed by ";".
 std::string phase_set_text(const std::vector<std::string>& names);
 
+// The names of the list of `key` (one of phase_set_keys()), parsed as above.
+std::vector<std::string> phase_set_list(const ProfileFile& ini, std::string_view key, const PhaseNameTable& names);
+// Writes `names` to the list of `key` as phase_set_text gives them.
+Status write_phase_set(ProfileFile& ini, std::string_view key, const std::vector<std::string>& names);
+
 // The active set number (ACTIVE, default 3; values outside 0-3 count as 3).
 int active_phase_set(const ProfileFile& ini);
 Status write_active_phase_set(ProfileFile& ini, int set);

@@ -16,6 +16,8 @@
 #include <fstream>
 
 #include "core/messenger.hpp"
+#include "db/events.hpp"
+#include "db/other_tables.hpp"
 #include "db/schema.hpp"
 #include "db/stations.hpp"
 #include "display/ui/main_frame.hpp"
@@ -360,6 +362,50 @@ private Q_SLOTS:
         ws->open_event("20210612031742", arr.string());
         QCOMPARE(ws->event.picks.count(), 1);  // the saved pick, not the file's
         QCOMPARE(ws->event.picks.phase_at(0)->phase_index, phase("Sg"));
+    }
+
+    void database_marks_are_read_and_drawn_while_their_commands_are_on() {
+        ArrivalRow stored;
+        stored.eventid = "E1";
+        stored.sta = "FUR";
+        stored.chan = "HHZ";
+        stored.iphase = "Sn";
+        stored.itime = kStart + 15.0;
+        insert_arrival(db(), stored);
+        stored.chan = "HHN";  // another channel
+        stored.itime = kStart + 25.0;
+        insert_arrival(db(), stored);
+        EventListRow event;
+        event.sta = "FUR";
+        event.tbegin = kStart + 40.0;
+        event.event_type = 1;
+        insert_system_event(db(), event);
+        event.tbegin = kStart + 3600.0;  // outside the span
+        insert_system_event(db(), event);
+
+        show({{0, 0}});
+        TracePane* p = pane(0);
+        const QColor yellow(Qt::yellow), grey(128, 128, 128);
+        QVERIFY(!column_has(p, x_of(p, kStart + 15.0), yellow));
+        QVERIFY(!column_has(p, x_of(p, kStart + 40.0), grey));
+        const std::size_t boxes = messenger.boxes.size();
+
+        QVERIFY(frame->run_command(Receiver::Waveform, 32772));
+        QVERIFY(frame->dispatcher().checked(32772));
+        QVERIFY(column_has(p, x_of(p, kStart + 15.0), yellow));
+        QVERIFY(!column_has(p, x_of(p, kStart + 25.0), yellow));
+        QVERIFY(!column_has(p, x_of(p, kStart + 40.0), grey));
+
+        QVERIFY(frame->run_command(Receiver::Waveform, 33080));
+        QVERIFY(frame->dispatcher().checked(33080));
+        QVERIFY(column_has(p, x_of(p, kStart + 40.0), grey));
+
+        // Off again: the next rebuild drops them.
+        QVERIFY(frame->run_command(Receiver::Waveform, 32772));
+        QVERIFY(frame->run_command(Receiver::Waveform, 33080));
+        QVERIFY(!column_has(p, x_of(p, kStart + 15.0), yellow));
+        QVERIFY(!column_has(p, x_of(p, kStart + 40.0), grey));
+        QCOMPARE(messenger.boxes.size(), boxes);
     }
 };
 

@@ -11,7 +11,10 @@
 #include "display/command_dispatcher.hpp"
 #include "display/workstation.hpp"
 #include "phases/phase_list_rows.hpp"
+#include "phases/phase_sets.hpp"
 #include "phases/ui/phase_list_window.hpp"
+#include "phases/ui/get_arrivals_dialog.hpp"
+#include "phases/ui/phase_set_editor_dialog.hpp"
 
 namespace kro {
 
@@ -180,6 +183,52 @@ private Q_SLOTS:
         QCOMPARE(window->list()->columnWidth(0), 60);
         QCOMPARE(window->list()->columnWidth(1), 100);
         QCOMPARE(window->list()->columnWidth(2), 100);
+    }
+
+    void phase_set_editor_checks_the_list_and_saves_in_table_order() {
+        const PhaseNameTable& names = ws->travel_times.names;
+        QVERIFY(ctx->ini.write(kPhaseSetSection, "Regional", " Sn ;Pn,, Zz;\tPg").ok());
+        const std::string before = ctx->ini.get_text(kPhaseSetSection, "Regional", "", 1024);
+        PhaseSetEditorDialog editor(ctx->ini, "Regional", phase_set_caption(1), names, messenger);
+        QCOMPARE(editor.windowTitle(), QString("Regional list of phases"));
+        QTreeWidget* list = editor.list();
+        QCOMPARE(list->topLevelItemCount(), names.phase_count());
+        QStringList checked;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->checkState(0) == Qt::Checked) checked << list->topLevelItem(row)->text(0);
+        QCOMPARE(checked.size(), 3);
+        for (const char* n : {"Pn", "Sn", "Pg"}) QVERIFY(checked.contains(n));
+
+        // Unchecking Sn and checking Sg, then Cancel: nothing is written.
+        auto item_of = [&](const char* n) { return list->findItems(n, Qt::MatchExactly).value(0); };
+        item_of("Sn")->setCheckState(0, Qt::Unchecked);
+        item_of("Sg")->setCheckState(0, Qt::Checked);
+        editor.reject();
+        QCOMPARE(ctx->ini.get_text(kPhaseSetSection, "Regional", "", 1024), before);
+
+        editor.save();
+        QCOMPARE(editor.result(), int(QDialog::Accepted));
+        std::vector<std::string> expected;
+        for (int i = 0; i < names.phase_count(); ++i)
+            if (names.phase_name(i) == "Pn" || names.phase_name(i) == "Pg" || names.phase_name(i) == "Sg")
+                expected.push_back(names.phase_name(i));
+        QCOMPARE(ctx->ini.get_text(kPhaseSetSection, "Regional", "", 1024), phase_set_text(expected));
+        QCOMPARE(phase_set_list(ctx->ini, "Regional", names), expected);
+    }
+
+    void get_arrivals_without_the_css_database_lists_nothing() {
+        bool shown = false;
+        QTimer::singleShot(0, qApp, [&shown] {
+            auto* dialog = dynamic_cast<GetArrivalsDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = dialog->list()->topLevelItemCount() == 0 && dialog->windowTitle() == "Get Arrivals";
+            dialog->add_phases();
+            dialog->reject();
+        });
+        QVERIFY(dispatcher.dispatch(Receiver::PhaseList, 33150));
+        QVERIFY(shown);
+        QCOMPARE(messenger.boxes.back().text, std::string("The CSS 3.0 database is not connected"));
+        QCOMPARE(ws->event.picks.count(), 3);
     }
 };
 

@@ -91,10 +91,7 @@ TEST(CurrentEvent, NewEventClearsPicksHypocentreAndStationValues) {
     EXPECT_EQ(observer.hypocentre, 1);
 }
 
-TEST(DbPhaseMarks, QueryDoublesQuotesAndMarksKeepFifteenCharacters) {
-    EXPECT_EQ(phase_marks_query(10.5, 20.25, "O'K", "BHZ"),
-              "select itime,iphase from arrival   where (itime between 10.500000 and 20.250000) and sta='O''K' and "
-              "chan='BHZ'");
+TEST(DbPhaseMarks, MarksKeepFifteenCharacters) {
     CPhasesArray marks;
     append_phase_mark(marks, 1.0, "PKPdf           extra");
     append_phase_mark(marks, 2.0, "Pn   ");

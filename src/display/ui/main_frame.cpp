@@ -10,6 +10,7 @@
 
 #include "db/database.hpp"
 #include "display/ui/data_commands.hpp"
+#include "display/ui/database_marks.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
@@ -61,6 +62,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         data_->install();
         picks_ = std::make_unique<PickCommands>(*this, *workstation);
         picks_->install();
+        database_marks_ = std::make_unique<DatabaseMarks>(*waveforms_, *workstation);
+        database_marks_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -336,7 +339,7 @@ void MainFrame::open_settings() {
     sheet.add_page(options, [options] { options->apply(); });
     auto* waveform_page = new WaveformsSetupPage(waveforms_->flags());
     sheet.add_page(waveform_page, [this, waveform_page] { waveforms_->apply_flags(waveform_page->flags()); });
-    auto* phase_sets = new PhaseSetPage(ctx_.ini, messenger_);
+    auto* phase_sets = new PhaseSetPage(ctx_.ini, messenger_, workstation_ ? &workstation_->travel_times.names : nullptr);
     sheet.add_page(phase_sets, [phase_sets] { phase_sets->apply(); });
     sheet.exec();
 }

@@ -24,6 +24,7 @@ namespace kro {
 class DataCommands;
 class PhaseListWindow;
 class PickCommands;
+class DatabaseMarks;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -93,6 +94,7 @@ private:
     std::map<int, std::unique_ptr<QMenu>> drop_downs_;
     std::unique_ptr<DataCommands> data_;
     std::unique_ptr<PickCommands> picks_;
+    std::unique_ptr<DatabaseMarks> database_marks_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

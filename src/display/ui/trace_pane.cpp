@@ -97,6 +97,7 @@ void TracePane::rebuild() {
         paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_);
     }
     if ((formula_trace_ || filtered_) && env_.hooks && env_.hooks->reprocess) env_.hooks->reprocess(*this);
+    read_database_marks();
     if (env_.readout) env_.readout(" ");
     rebuilding_ = false;
     update();
@@ -324,8 +325,50 @@ void TracePane::paintEvent(QPaintEvent*) {
     } else {
         p.drawImage(0, 0, raw_picture_);
     }
+    paint_database_marks(p, g);
     paint_title_strip(p, g);
     paint_marks(p, g);
+}
+
+void TracePane::read_database_marks() {
+    if (!env_.hooks) return;
+    const EpochTime start = view_.span_start, end = view_.span_end();
+    if (env_.hooks->system_events) system_events_ = env_.hooks->system_events(channel_, start, end);
+    if (env_.hooks->database_phases)
+        if (auto marks = env_.hooks->database_phases(channel_, start, end)) database_phases_ = std::move(*marks);
+}
+
+void TracePane::paint_database_marks(QPainter& p, const PaneGeometry& g) {
+    const TraceScale scale = raw_scale();
+    const int plot_top = g.plot_top_y();
+    const int plot_bottom = g.plot_bottom_y();
+    auto inside = [&](EpochTime t) { return t >= view_.span_start && t <= view_.span_end(); };
+
+    // System events: a wide grey line with "?".
+    QFont event_font("Arial");
+    event_font.setPixelSize(18);
+    p.setFont(event_font);
+    const QFontMetrics event_metrics(event_font);
+    for (const EpochTime t : system_events_) {
+        if (!inside(t)) continue;
+        const int x = static_cast<int>(scale.x_of(t));
+        p.setPen(QPen(QColor(128, 128, 128), 3));
+        p.drawLine(x, plot_top, x, plot_bottom);
+        p.drawText(x + 3, plot_top + event_metrics.ascent(), "?");
+    }
+
+    // Stored picks: a yellow line with the phase name in olive.
+    const QFont name_font = env_.look.label_font;
+    p.setFont(name_font);
+    const QFontMetrics name_metrics(name_font);
+    for (const PickMark& m : database_phases_) {
+        if (!inside(m.time)) continue;
+        const int x = static_cast<int>(scale.x_of(m.time));
+        p.setPen(Qt::yellow);
+        p.drawLine(x, plot_top, x, plot_bottom);
+        p.setPen(QColor(128, 128, 0));
+        p.drawText(x + 2, plot_top + name_metrics.ascent(), QString::fromStdString(m.phase));
+    }
 }
 
 void TracePane::paint_title_strip(QPainter& p, const PaneGeometry& g) {

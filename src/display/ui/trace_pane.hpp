@@ -47,6 +47,13 @@ struct PaneHooks {
     // "Delete phase in interval" (33156), "Include phase in calculation"
     // (33158), "Exclude phase ..." (33159) on the pane's ordered interval.
     std::function<void(TracePane&, int id, EpochTime start, EpochTime end)> interval_picks;
+    // Marks read from the databases for the span when the pane is rebuilt:
+    // the times of the station's system events, and the channel's stored
+    // picks (nothing: keep the marks drawn so far). Each gives none while
+    // the window does not show them.
+    std::function<std::vector<EpochTime>(const ChannelDescription&, EpochTime start, EpochTime end)> system_events;
+    std::function<std::optional<std::vector<PickMark>>(const ChannelDescription&, EpochTime start, EpochTime end)>
+        database_phases;
     // The pane was hidden by its title-strip button after storing its time
     // window: its state goes back to the station record.
     std::function<void(TracePane&)> hidden;
@@ -172,6 +179,8 @@ private:
     int text_height() const;
     void paint_title_strip(QPainter& p, const PaneGeometry& g);
     void paint_marks(QPainter& p, const PaneGeometry& g);
+    void read_database_marks();
+    void paint_database_marks(QPainter& p, const PaneGeometry& g);
     void redraw_limits_changed();
     void after_span_change();
     bool in_resize_zone(int y) const;
@@ -199,6 +208,9 @@ private:
     bool maximized_ = false;
     bool pick_mode_ = false;
     int screen_number_ = -1;
+
+    std::vector<EpochTime> system_events_;
+    std::vector<PickMark> database_phases_;
 
     QImage raw_picture_;
     bool rebuilding_ = false;

@@ -16,6 +16,7 @@
 #include "phases/station_names.hpp"
 #include "phases/ui/css_origin_picker_dialog.hpp"
 #include "phases/ui/event_picker_dialog.hpp"
+#include "phases/ui/get_arrivals_dialog.hpp"
 #include "phases/ui/insert_phase_dialog.hpp"
 #include "phases/ui/pick_dialog.hpp"
 
@@ -132,6 +133,10 @@ void PhaseListWindow::register_commands() {
     on(33106, [this] {
         InsertPhaseDialog dialog(ws_.event.picks, ws_.stations, ws_.travel_times.names, ws_.context.notifier,
                                  *ws_.context.messenger, this);
+        dialog.exec();
+    });
+    on(33150, [this] {
+        GetArrivalsDialog dialog(ws_, this);
         dialog.exec();
     });
 }
