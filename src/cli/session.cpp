@@ -29,6 +29,11 @@ bool Session::open_databases(bool for_waveforms) {
         env_.err << "Cannot open the main database (data source " << ctx_.settings.database.odbc << ")\n";
         return false;
     }
+    if (!db_->schema_checked()) {
+        // A locked or busy database stopped the upgrade: its columns are a guess.
+        env_.err << "The main database could not be checked (see the message above)\n";
+        return false;
+    }
     if (for_waveforms && ctx_.settings.waveforms_from_wfdisc && !db_->css_connected()) {
         env_.err << "The waveforms come from wfdisc (DATABASE WFD=1) but the CSS 3.0 database is not connected "
                     "(DATABASE ODBC_CSS and USER_CSS)\n";
