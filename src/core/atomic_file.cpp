@@ -20,6 +20,28 @@ std::string describe(const std::string& what, const std::string& path, int err) 
 
 }  // namespace
 
+bool write_all_to_disk(int fd, const std::string& content) {
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+void sync_folder(const std::string& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+}
+
 Status write_file_atomically(const std::string& path, const std::string& content, FolderPolicy policy) {
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
@@ -41,18 +63,7 @@ Status write_file_atomically(const std::string& path, const std::string& content
         return Status::failure(describe(what, path, err));
     };
 
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("Cannot write");
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return fail("Cannot flush");
+    if (!write_all_to_disk(fd, content)) return fail("Cannot write");
 
     // Keep the permissions of the file we replace.
     struct stat old {};
@@ -70,11 +81,7 @@ Status write_file_atomically(const std::string& path, const std::string& content
         return Status::failure(describe("Cannot replace", path, err));
     }
     // Make the rename itself durable.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    sync_folder(folder.string());
     return {};
 }
 

@@ -20,6 +20,13 @@ enum class FolderPolicy { kMustExist, kCreate };
 Status write_file_atomically(const std::string& path, const std::string& content,
                              FolderPolicy folder = FolderPolicy::kMustExist);
 
+// Writes all of `content` to the open file `fd` and flushes it to disk.
+// False on failure, with errno telling why.
+bool write_all_to_disk(int fd, const std::string& content);
+
+// Makes the creations and renames inside `folder` durable (best effort).
+void sync_folder(const std::string& folder);
+
 // Largest file read_whole_file reads unless told otherwise (64 MiB): the
 // text files of the program (configuration, settings, phase lists, tables)
 // are far smaller.

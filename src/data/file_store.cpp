@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "core/atomic_file.hpp"
+
 namespace kro {
 
 namespace {
@@ -69,29 +71,6 @@ bool has_control(std::string_view s) {
 
 bool all_digits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-// Writes all of `content` to `fd` and flushes it to disk.
-bool write_all(int fd, const std::string& content) {
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0;
-}
-
-void sync_folder(const std::filesystem::path& folder) {
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    ::fsync(dir);
-    ::close(dir);
 }
 
 std::atomic<unsigned> backup_counter{0};
@@ -180,7 +159,7 @@ Status StoreFileWrite::stage(const std::string& header, const std::vector<float>
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return Status::failure(describe("Cannot create a temporary file for", path_, errno));
     ::fchmod(fd, 0644);
-    const bool written = write_all(fd, content);
+    const bool written = write_all_to_disk(fd, content);
     const int err = errno;
     if (::close(fd) != 0 || !written) {
         ::unlink(temp.c_str());
@@ -217,7 +196,7 @@ Status StoreFileWrite::publish() {
         if (!backup.empty()) ::unlink(backup.c_str());
         return Status::failure(describe("Cannot replace", path_, err));
     }
-    sync_folder(folder);
+    sync_folder(folder.string());
     backup_ = std::move(backup);
     state_ = State::kPublished;
     return {};

@@ -233,11 +233,7 @@ WfdiscWriteResult write_wfdisc(const std::string& wfdisc_path, const XKRODataBlo
             return result;
         }
     }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    sync_folder(folder.string());
     result.segments = static_cast<int>(segments.size());
     return result;
 }
