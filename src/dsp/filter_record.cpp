@@ -46,6 +46,16 @@ long long filter_series_length(double span_seconds, double sps) {
     return static_cast<long long>(std::trunc(std::trunc(span_seconds) * sps));
 }
 
+Status check_filter_record(const FilterRecord& record, double sps) {
+    const std::string_view type = filter_type_text(record.type);
+    if (record.type < kBandPass || record.type > kHighPass)
+        return Status::failure("The filter type " + std::string(type.empty() ? std::to_string(record.type) : type) +
+                               " has no filter design.");
+    if (record.order < kMinFilterOrder || record.order > kMaxFilterOrder)
+        return Status::failure(printf_text("The filter order %d lies outside 1 to 10.", record.order));
+    return check_cutoffs(type, record.low, record.high, 1.0 / sps);
+}
+
 Status filter_pane(std::span<float> series, double sps, const FilterRecord& record) {
     if (record.type >= kFirstConversionCode)
         return Status::failure("A conversion is not a filter design; run the conversion instead.");

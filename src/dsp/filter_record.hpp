@@ -64,4 +64,11 @@ long long filter_series_length(double span_seconds, double sps);
 // with a message.
 Status filter_pane(std::span<float> series, double sps, const FilterRecord& record);
 
+// Why a pane of `sps` samples per second cannot be filtered with the record
+// as it stands, or an empty status: a type without a filter design, an
+// order outside 1-10, or cut-offs that check_cutoffs refuses at that rate
+// (an upper cut-off at or above the Nyquist frequency is refused here,
+// not lowered as filter_pane would).
+Status check_filter_record(const FilterRecord& record, double sps);
+
 }  // namespace kro

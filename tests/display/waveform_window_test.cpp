@@ -2,10 +2,17 @@
 
 #include <QApplication>
 #include <QtTest>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 
 #include "core/messenger.hpp"
+#include "display/ui/filter_page.hpp"
 #include "display/ui/waveform_window.hpp"
+#include "dsp/named_filters.hpp"
 #include "css_test_source.hpp"
 
 namespace kro {
@@ -348,6 +355,189 @@ private Q_SLOTS:
         QCOMPARE(second->number(), 1);
         QCOMPARE(second->y(), 600);
         QCOMPARE(load_time_window(ctx->user_settings, "S0", "HHE"), (std::optional<TimeWindow>{TimeWindow{kEvent, 30.0}}));
+    }
+
+    void named_filter_filters_the_active_panes_and_remove_filter_restores_them() {
+        make_window();
+        std::vector<std::string> readouts;
+        window->set_status_sink([&](const std::string& t) { readouts.push_back(t); });
+        show(channels(1));
+        TracePane* first = window->panes()[0];
+        TracePane* second = window->panes()[1];
+        TracePane* idle = window->panes()[2];
+        window->toggle_active(*first);
+        window->toggle_active(*second);
+        const std::vector<float> raw_first = first->series();
+        FilterRecord bp;
+        bp.type = kBandPass;
+        bp.low = 1.0f;
+        bp.high = 5.0f;
+        bp.low_text = "1";
+        bp.high_text = "5";
+        bp.order = 4;
+        QVERIFY(save_named_filter(ctx->user_settings, "BP 1-5", bp).ok());
+
+        auto menu = window->drop_down_menu(32704);
+        QVERIFY(menu);
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == "BP 1-5") chosen = a;
+        QVERIFY(chosen && chosen->isEnabled());
+        chosen->trigger();
+
+        const FilterRecord stored = read_named_filter(ctx->user_settings, "BP 1-5");
+        for (TracePane* p : {first, second}) {
+            std::vector<float> expected = p->series();
+            QVERIFY(filter_pane(expected, p->channel().sps, stored).ok());
+            QVERIFY(p->filtered());
+            QCOMPARE(p->processed(), expected);
+            QCOMPARE(p->processed_rate(), p->channel().sps);
+            QCOMPARE(p->filter_record(), stored);
+        }
+        QVERIFY(!idle->has_processed());
+        QVERIFY(std::find(readouts.begin(), readouts.end(), "Filtering...") != readouts.end());
+        QVERIFY(!TracePane::busy);
+
+        // The processed trace is drawn in red over the raw one.
+        const QImage picture = first->render();
+        int red = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) == QColor(Qt::red)) ++red;
+        QVERIFY(red > 200);
+
+        QVERIFY(dispatcher->dispatch(Receiver::Waveform, 32737));
+        for (TracePane* p : {first, second}) {
+            QVERIFY(!p->filtered());
+            QVERIFY(!p->has_processed());
+        }
+        QCOMPARE(first->series(), raw_first);
+    }
+
+    void a_filtered_pane_is_filtered_again_after_reloading() {
+        make_window();
+        show(channels(1));
+        TracePane* pane = window->panes()[0];
+        window->toggle_active(*pane);
+        FilterRecord hp = default_filter_record();
+        hp.type = kHighPass;
+        hp.low = 2.0f;
+        hp.zero_phase = false;
+        window->apply_filter(hp);
+        QVERIFY(pane->filtered());
+        const EpochTime start = pane->view().span_start;
+        QVERIFY(dispatcher->dispatch(Receiver::Waveform, 33018));  // scroll right: reload and rebuild
+        QVERIFY(pane->view().span_start > start);
+        std::vector<float> expected = pane->series();
+        QVERIFY(filter_pane(expected, pane->channel().sps, hp).ok());
+        QVERIFY(pane->filtered());
+        QCOMPARE(pane->processed(), expected);
+    }
+
+    void filters_that_do_not_fit_the_panes_are_refused_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<float>("low");
+        QTest::addColumn<float>("high");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("upper cut-off above Nyquist") << int(kBandPass) << 1.0f << 60.0f << 4
+                                                     << "does not lie below the Nyquist frequency";
+        QTest::newRow("low-pass at Nyquist") << int(kLowPass) << 0.0f << 50.0f << 4
+                                             << "does not lie below the Nyquist frequency";
+        QTest::newRow("low above high") << int(kBandReject) << 5.0f << 1.0f << 4 << "lies above the upper one";
+        QTest::newRow("order 0") << int(kBandPass) << 1.0f << 5.0f << 0 << "order 0 lies outside 1 to 10";
+        QTest::newRow("conversion code") << 1000 << 1.0f << 5.0f << 4 << "has no filter design";
+    }
+    void filters_that_do_not_fit_the_panes_are_refused() {
+        QFETCH(int, type);
+        QFETCH(float, low);
+        QFETCH(float, high);
+        QFETCH(int, order);
+        QFETCH(QString, message);
+        make_window();
+        show(channels(1));
+        TracePane* pane = window->panes()[0];
+        window->toggle_active(*pane);
+        FilterRecord record = default_filter_record();
+        record.type = type;
+        record.low = low;
+        record.high = high;
+        record.order = order;
+        window->hooks().edit_filter = [&](FilterRecord& r) {
+            r = record;
+            return true;
+        };
+        messenger.boxes.clear();
+        QVERIFY(dispatcher->dispatch(Receiver::Waveform, 32704));
+        QVERIFY(!pane->has_processed());
+        QVERIFY(!pane->filtered());
+        QCOMPARE(static_cast<int>(messenger.boxes.size()), 1);
+        QVERIFY2(QString::fromStdString(messenger.boxes[0].text).contains(message), messenger.boxes[0].text.c_str());
+        QVERIFY(!TracePane::busy);
+    }
+
+    void the_filter_page_checks_its_fields_data() {
+        QTest::addColumn<QString>("low");
+        QTest::addColumn<QString>("high");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the defaults") << "0." << "5." << "6" << "";
+        QTest::newRow("equal cut-offs") << "2" << "2" << "3" << "";
+        QTest::newRow("low above high") << "5" << "1" << "4" << "The low frequency must not lie above the upper frequency.";
+        QTest::newRow("negative") << "-1" << "5" << "4" << "Enter both frequencies as numbers of 0 Hz or more.";
+        QTest::newRow("not a number") << "1" << "abc" << "4" << "Enter both frequencies as numbers of 0 Hz or more.";
+        QTest::newRow("infinite") << "1" << "1e999" << "4" << "Enter both frequencies as numbers of 0 Hz or more.";
+        QTest::newRow("order 0") << "1" << "5" << "0" << "Please enter an integer between 1 and 10.";
+        QTest::newRow("order 11") << "1" << "5" << "11" << "Please enter an integer between 1 and 10.";
+        QTest::newRow("order not whole") << "1" << "5" << "2.5" << "Please enter an integer between 1 and 10.";
+    }
+    void the_filter_page_checks_its_fields() {
+        QFETCH(QString, low);
+        QFETCH(QString, high);
+        QFETCH(QString, order);
+        QFETCH(QString, message);
+        const Status s = check_filter_page(low.toStdString(), high.toStdString(), order.toStdString());
+        QCOMPARE(QString::fromStdString(s.message()), message);
+    }
+
+    void the_filter_page_stays_on_bad_input_and_applies_to_the_active_panes() {
+        make_window();
+        show(channels(1));
+        TracePane* pane = window->panes()[1];
+        window->toggle_active(*pane);
+        messenger.boxes.clear();
+        int attempts = 0;
+        // Low above high first: the page beeps, says why and stays; then a
+        // low-pass of order 3 at 4 Hz, causal.
+        std::function<void()> drive = [&] {
+            auto* page = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!page) return QTimer::singleShot(10, drive);
+            ++attempts;
+            page->findChild<QLineEdit*>("101")->setText("6");
+            page->findChild<QLineEdit*>("102")->setText("4");
+            QTest::keyClick(page, Qt::Key_Return);
+            QVERIFY(page->isVisible());
+            page->findChild<QRadioButton*>("701")->click();
+            QVERIFY(!page->findChild<QLineEdit*>("101")->isEnabled());
+            page->findChild<QLineEdit*>("101")->setText("0");
+            page->findChild<QLineEdit*>("704")->setText("3");
+            page->findChild<QCheckBox*>("705")->setChecked(false);
+            QTest::keyClick(page, Qt::Key_Return);
+        };
+        QTimer::singleShot(10, drive);
+        QVERIFY(dispatcher->dispatch(Receiver::Waveform, 32704));
+        QCOMPARE(attempts, 1);
+        QCOMPARE(static_cast<int>(messenger.boxes.size()), 1);
+        QCOMPARE(messenger.boxes[0].text, std::string("The low frequency must not lie above the upper frequency."));
+        const FilterRecord r = pane->filter_record();
+        QCOMPARE(r.type, int(kLowPass));
+        QCOMPARE(r.high, 4.0f);
+        QCOMPARE(r.high_text, std::string("4"));
+        QCOMPARE(r.order, 3);
+        QVERIFY(!r.zero_phase);
+        std::vector<float> expected = pane->series();
+        QVERIFY(filter_pane(expected, pane->channel().sps, r).ok());
+        QCOMPARE(pane->processed(), expected);
     }
 
     void real_seismograms_from_the_shared_sample_set() {

@@ -73,7 +73,11 @@ void TracePane::save_time_window() {
 
 void TracePane::reload() {
     save_time_window();
-    drop_processed();
+    // The buffer goes, the filtered and formula flags stay: the rebuild
+    // computes the processed trace again for the new span.
+    processed_.clear();
+    processed_rate_ = 0.0;
+    processed_offset_ = 0.0;
     data_.clear();
     data_.set_names(channel_.sta, channel_.chan);
     if (!env_.source) return;
@@ -96,7 +100,14 @@ void TracePane::rebuild() {
         QPainter p(&raw_picture_);
         paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_);
     }
-    if ((formula_trace_ || filtered_) && env_.hooks && env_.hooks->reprocess) env_.hooks->reprocess(*this);
+    if (formula_trace_) {
+        if (env_.hooks && env_.hooks->reprocess) env_.hooks->reprocess(*this);
+    } else if (filtered_) {
+        if (Status s = apply_filter(filter_); !s) {
+            filtered_ = false;
+            if (env_.messenger) env_.messenger->error(s.message());
+        }
+    }
     read_database_marks();
     if (env_.readout) env_.readout(" ");
     rebuilding_ = false;
@@ -169,6 +180,16 @@ void TracePane::set_processed(std::vector<float> samples, double rate, double of
     filtered_ = filtered;
     formula_trace_ = formula;
     update();
+}
+
+Status TracePane::apply_filter(const FilterRecord& record) {
+    filter_ = record;
+    std::vector<float> samples = series();
+    if (samples.empty()) return Status::failure("No data to filter on " + channel_.sta + ":" + channel_.chan);
+    if (Status s = filter_pane(samples, channel_.sps, filter_); !s) return s;
+    if (view_.processed.is_unset()) view_.processed = displayed_limits(view_.raw);
+    set_processed(std::move(samples), channel_.sps, 0.0, true, false);
+    return {};
 }
 
 void TracePane::drop_processed() {

@@ -17,6 +17,7 @@
 #include "display/trace_geometry.hpp"
 #include "display/trace_view.hpp"
 #include "display/ui/trace_painter.hpp"
+#include "dsp/filter_record.hpp"
 
 namespace kro {
 
@@ -42,7 +43,7 @@ struct PaneHooks {
     std::function<void(TracePane&, EpochTime, int, double)> pick_requested;
     // The interval under selection, while the pointer moves (the amplitude dialog).
     std::function<void(TracePane&, const IntervalMarks&)> interval_changed;
-    // After a rebuild of a filtered or formula pane: recompute the processed buffer.
+    // After a rebuild of a formula pane: recompute the processed buffer.
     std::function<void(TracePane&)> reprocess;
     // "Delete phase in interval" (33156), "Include phase in calculation"
     // (33158), "Exclude phase ..." (33159) on the pane's ordered interval.
@@ -138,6 +139,15 @@ public:
     double processed_rate() const { return processed_rate_; }
     void set_show_processed(bool on);
 
+    // The pane's filter record (the channel's, until a filter is applied).
+    const FilterRecord& filter_record() const { return filter_; }
+    void set_filter_record(const FilterRecord& record) { filter_ = record; }
+    // Takes the record and filters the raw series with it into the
+    // processed buffer (a filtered pane, drawn in red); the first filter
+    // takes the raw trace's displayed limits as the processed limits. A
+    // refused filter leaves the processed buffer as it was.
+    Status apply_filter(const FilterRecord& record);
+
     // The raw data on a regular series of trunc(span length x rate) samples.
     std::vector<float> series() const;
 
@@ -202,6 +212,7 @@ private:
     double processed_offset_ = 0.0;
     bool filtered_ = false;
     bool formula_trace_ = false;
+    FilterRecord filter_ = default_filter_record();
 
     bool active_ = false;
     bool main_ = false;

@@ -11,7 +11,9 @@
 #include "core/messenger.hpp"
 #include "core/profile_file.hpp"
 #include "display/channel_store.hpp"
+#include "display/ui/filter_page.hpp"
 #include "display/ui/menu_builder.hpp"
+#include "dsp/named_filters.hpp"
 #include "display/ui/settings_sheet.hpp"
 
 namespace kro {
@@ -109,6 +111,8 @@ void WaveformWindow::register_commands() {
     on(32737, [this] {
         for (TracePane* p : command_targets()) p->drop_processed();
     });
+    on(32704, [this] { edit_filter(); });
+    on(33126, [this] { edit_filter(); });
     on(32772, [this] {
         flags_.database_phase_marks = !flags_.database_phase_marks;
         dispatcher_.set_checked(32772, flags_.database_phase_marks);
@@ -588,13 +592,15 @@ std::unique_ptr<QMenu> WaveformWindow::drop_down_menu(int id) {
             return menu;
         }
         case 32704: {
-            // The filter sheet, the conversions and the stored filters arrive
-            // with filtering; until then the entries are shown disabled.
-            menu->addAction("Filter wizard")->setEnabled(false);
+            // The filter page and the stored filters; the conversions arrive
+            // with the simulation and are shown disabled until then.
+            connect(menu->addAction("Filter wizard"), &QAction::triggered, this, [this] { edit_filter(); });
             for (int cmd : {33137, 33138, 33142, 33141, 33140, 33139})
                 menu->addAction(QString::fromStdString(command_prompt(cmd)))->setEnabled(false);
-            for (const auto& name : ctx_.user_settings.subkeys("KRO\\Butter Filter"))
-                menu->addAction(QString::fromStdString(name))->setEnabled(false);
+            for (const auto& name : named_filters(ctx_.user_settings)) {
+                QAction* a = menu->addAction(QString::fromStdString(name));
+                connect(a, &QAction::triggered, this, [this, name] { apply_named_filter(name); });
+            }
             return menu;
         }
         case 33145: {
@@ -608,6 +614,39 @@ std::unique_ptr<QMenu> WaveformWindow::drop_down_menu(int id) {
         }
         default: return nullptr;
     }
+}
+
+void WaveformWindow::apply_filter(const FilterRecord& record) {
+    const std::vector<TracePane*> targets = command_targets();
+    if (targets.empty()) return;
+    for (const TracePane* p : targets)
+        if (Status s = check_filter_record(record, p->channel().sps); !s) {
+            ctx_.messenger->beep();
+            ctx_.messenger->error(p->channel().sta + ":" + p->channel().chan + ": " + s.message());
+            return;
+        }
+    TracePane::busy = true;
+    if (env_.readout) env_.readout("Filtering...");
+    std::string problems;
+    for (TracePane* p : targets)
+        if (Status s = p->apply_filter(record); !s) problems += s.message() + "\n";
+    if (env_.readout) env_.readout(" ");
+    TracePane::busy = false;
+    for (TracePane* p : targets) p->update();
+    if (!problems.empty()) ctx_.messenger->error(problems);
+}
+
+void WaveformWindow::edit_filter() {
+    TracePane* main = main_pane();
+    if (!main || TracePane::busy) return;
+    FilterRecord record = main->filter_record();
+    const bool applied = hooks_.edit_filter ? hooks_.edit_filter(record)
+                                            : edit_filter_page(this, ctx_.user_settings, *ctx_.messenger, record);
+    if (applied) apply_filter(record);
+}
+
+void WaveformWindow::apply_named_filter(const std::string& name) {
+    apply_filter(read_named_filter(ctx_.user_settings, name));
 }
 
 void WaveformWindow::pane_made_main(TracePane& pane) { set_main_pane(pane); }

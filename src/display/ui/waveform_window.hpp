@@ -21,6 +21,7 @@
 #include "display/station_channels.hpp"
 #include "display/ui/trace_pane.hpp"
 #include "display/ui/waveform_flags.hpp"
+#include "dsp/filter_record.hpp"
 
 namespace kro {
 
@@ -44,6 +45,9 @@ struct WaveformHooks {
     std::function<std::optional<std::string>()> ask_list_name;
     // Key of a channel list to load; nothing when cancelled.
     std::function<std::optional<std::string>()> choose_list;
+    // The filter page on a record; true when the analyst applied it.
+    // Without it, the window's own filter page.
+    std::function<bool(FilterRecord&)> edit_filter;
 };
 
 // The keys of the window and the commands they run: P pick mode, Left and
@@ -91,6 +95,15 @@ public:
     void sort_panes(PaneSort sort, bool write_sort_order);
     void scroll_to(int position);
     void align_amplitudes();
+    // Every active pane takes a copy of the record and filters its data,
+    // under the busy flag and the status text "Filtering...". A record whose
+    // cut-offs do not fit the rate of one of the panes (below its Nyquist
+    // frequency) is refused with a message and filters none.
+    void apply_filter(const FilterRecord& record);
+    // The filter page on the main pane's record; applied to the active panes.
+    void edit_filter();
+    // A stored filter of "KRO\Butter Filter" applied to the active panes.
+    void apply_named_filter(const std::string& name);
     void set_time_alignment(bool on);
     void set_common_cursor(bool on);
     Status save_channel_list(const std::string& name);
