@@ -117,3 +117,46 @@ TEST(FilterConstructor, WritesTheFormulaOfEachKind) {
 
 }  // namespace
 }  // namespace kro
+
+namespace kro {
+namespace {
+
+TEST(FilterRecordCheck, RefusesWhatAPaneCannotFilterWithoutChangingIt) {
+    struct Case {
+        const char* what;
+        int type;
+        float low, high;
+        int order;
+        double sps;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"default band-pass 0-5 Hz", kBandPass, 0.0f, 5.0f, 6, 100.0, ""},
+        {"high-pass ignores the upper cut-off", kHighPass, 2.0f, 80.0f, 4, 100.0, ""},
+        {"upper cut-off above Nyquist", kBandPass, 1.0f, 60.0f, 4, 100.0, "does not lie below the Nyquist"},
+        {"upper cut-off at Nyquist", kLowPass, 0.0f, 50.0f, 4, 100.0, "does not lie below the Nyquist"},
+        {"low above high", kBandReject, 5.0f, 1.0f, 4, 100.0, "lies above the upper one"},
+        {"order 0", kBandPass, 1.0f, 5.0f, 0, 100.0, "order 0 lies outside 1 to 10"},
+        {"order 11", kBandPass, 1.0f, 5.0f, 11, 100.0, "order 11 lies outside 1 to 10"},
+        {"SPWWSS", kSpwwss, 1.0f, 5.0f, 4, 100.0, "SPWWSS has no filter design"},
+        {"conversion", kFirstConversionCode, 1.0f, 5.0f, 4, 100.0, "has no filter design"},
+        {"no rate", kBandPass, 1.0f, 5.0f, 4, 0.0, "sampling rate"},
+    };
+    for (const Case& c : cases) {
+        FilterRecord r = default_filter_record();
+        r.type = c.type;
+        r.low = c.low;
+        r.high = c.high;
+        r.order = c.order;
+        const Status s = check_filter_record(r, c.sps);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(s.ok()) << c.what << ": " << s.message();
+        } else {
+            EXPECT_FALSE(s.ok()) << c.what;
+            EXPECT_NE(s.message().find(c.message), std::string::npos) << c.what << ": " << s.message();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kro
