@@ -9,6 +9,7 @@
 
 #include "core/settings_tree.hpp"
 #include "core/time.hpp"
+#include "dsp/filter_record.hpp"
 
 namespace kro {
 
@@ -40,6 +41,9 @@ struct CScreenFields {
     float lat = 0.0f, lon = 0.0f, elev = 0.0f;
     std::array<ChannelSlot, kChannelSlots> slots{};
     StationWindow window;
+    // The filter record of each channel slot: a pane assigned to the
+    // channel starts with it and writes it back when it is hidden.
+    std::array<FilterRecord, kChannelSlots> filters{};
 };
 
 // The slot of a SITECHAN row: 3 * NGROUP + CHANINDEX - 3; -1 when outside 0-23.

@@ -9,6 +9,7 @@
 #include "core/status.hpp"
 #include "core/time.hpp"
 #include "data/data_block.hpp"
+#include "dsp/filter_record.hpp"
 
 namespace kro {
 
@@ -21,6 +22,7 @@ struct ChannelDescription {
     int station_index = 0;         // position in the station table
     int channel_index = 0;         // slot 0-23
     double latitude = 0.0, longitude = 0.0;  // degrees
+    FilterRecord filter;           // the slot's filter record
 };
 
 class ChannelSource {

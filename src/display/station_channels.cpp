@@ -16,6 +16,7 @@ ChannelDescription channel_description(const StationTable& table, int station, i
     d.channel_index = slot;
     d.latitude = c.lat;
     d.longitude = c.lon;
+    d.filter = s.filters.at(static_cast<std::size_t>(slot));
     return d;
 }
 

@@ -434,6 +434,27 @@ private Q_SLOTS:
         QCOMPARE(pane->processed(), expected);
     }
 
+    void a_pane_starts_with_the_filter_record_of_its_channel() {
+        make_window();
+        std::vector<ChannelDescription> selected = channels(1);
+        selected[1].filter.type = kHighPass;
+        selected[1].filter.low = 3.0f;
+        selected[1].filter.low_text = "3";
+        show(selected);
+        TracePane* pane = window->panes()[1];
+        QCOMPARE(pane->filter_record(), selected[1].filter);
+        QCOMPARE(window->panes()[0]->filter_record(), default_filter_record());
+        window->toggle_active(*pane);
+        std::optional<FilterRecord> shown;
+        window->hooks().edit_filter = [&](FilterRecord& r) {
+            shown = r;
+            return false;
+        };
+        QVERIFY(dispatcher->dispatch(Receiver::Waveform, 33126));
+        QCOMPARE(shown, std::optional<FilterRecord>(selected[1].filter));
+        QVERIFY(!pane->has_processed());  // cancelled
+    }
+
     void filters_that_do_not_fit_the_panes_are_refused_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<float>("low");

@@ -39,7 +39,8 @@ void DataCommands::install() {
         return whole_station ? ws_.event.picks.earliest_included_time(c.station_index)
                              : ws_.event.picks.earliest_included_time(c.station_index, c.channel_index);
     };
-    // A pane hidden by its title button leaves its span in the station record.
+    // A pane hidden by its title button leaves its span and filter record in
+    // the station record.
     w.pane_hooks().hidden = [this](TracePane& pane) { store_window(pane); };
     w.register_commands();
 
@@ -58,8 +59,11 @@ void DataCommands::install() {
 
 void DataCommands::store_window(const TracePane& pane) {
     const int s = pane.channel().station_index;
-    if (s >= 0 && s < ws_.stations.count() && ws_.stations.at(s).name == pane.channel().sta)
-        set_window(ws_.stations.at(s), pane.view().span_start, pane.view().span_length);
+    if (s < 0 || s >= ws_.stations.count() || ws_.stations.at(s).name != pane.channel().sta) return;
+    CScreenFields& station = ws_.stations.at(s);
+    set_window(station, pane.view().span_start, pane.view().span_length);
+    const int slot = pane.channel().channel_index;
+    if (slot >= 0 && slot < kChannelSlots) station.filters[static_cast<std::size_t>(slot)] = pane.filter_record();
 }
 
 void DataCommands::store_shown_windows() {

@@ -61,6 +61,7 @@ void TracePane::assign(const ChannelDescription& channel, const TimeWindow& span
     view_.span_length = span.length;
     interval_ = {};
     drop_processed();
+    filter_ = channel.filter;
 }
 
 void TracePane::save_time_window() {
