@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <filesystem>
@@ -559,6 +560,48 @@ private Q_SLOTS:
         std::vector<float> expected = pane->series();
         QVERIFY(filter_pane(expected, pane->channel().sps, r).ok());
         QCOMPARE(pane->processed(), expected);
+    }
+
+    void the_filter_page_selects_and_removes_stored_filters() {
+        make_window();
+        show(channels(1));
+        TracePane* pane = window->panes()[0];
+        window->toggle_active(*pane);
+        FilterRecord stored[3] = {default_filter_record(), default_filter_record(), default_filter_record()};
+        stored[1].type = kBandReject;
+        stored[1].low_text = "2.5";
+        stored[1].high_text = "7";
+        stored[1].order = 5;
+        stored[1].zero_phase = false;
+        QVERIFY(save_named_filter(ctx->user_settings, "A", stored[0]).ok());
+        QVERIFY(save_named_filter(ctx->user_settings, "B", stored[1]).ok());
+        QVERIFY(save_named_filter(ctx->user_settings, "C", stored[2]).ok());
+        QStringList after_removals;
+        std::function<void()> drive = [&] {
+            auto* page = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!page) return QTimer::singleShot(10, drive);
+            auto* list = page->findChild<QListWidget*>("1157");
+            QCOMPARE(list->count(), 3);
+            QCOMPARE(list->currentRow(), 0);
+            list->setCurrentRow(1);
+            page->findChild<QPushButton*>("1086")->click();  // Select "B"
+            QCOMPARE(page->findChild<QLineEdit*>("101")->text(), QString("2.5"));
+            QVERIFY(page->findChild<QRadioButton*>("703")->isChecked());
+            page->findChild<QPushButton*>("1085")->click();  // Remove "B": "C" takes its row
+            after_removals << list->currentItem()->text();
+            page->findChild<QPushButton*>("1085")->click();  // Remove "C": the last row, "A"
+            after_removals << list->currentItem()->text();
+            QTest::keyClick(page, Qt::Key_Return);
+        };
+        QTimer::singleShot(10, drive);
+        QVERIFY(dispatcher->dispatch(Receiver::Waveform, 32704));
+        QCOMPARE(after_removals, QStringList({"C", "A"}));
+        QCOMPARE(named_filters(ctx->user_settings), std::vector<std::string>{"A"});
+        FilterRecord expected = stored[1];
+        expected.low = 2.5f;
+        expected.high = 7.0f;
+        QCOMPARE(pane->filter_record(), expected);
+        QVERIFY(pane->filtered());
     }
 
     void real_seismograms_from_the_shared_sample_set() {
