@@ -1,13 +1,9 @@
 #include "phases/ui/new_record_dialog.hpp"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-
 #include "core/messenger.hpp"
 #include "db/odbc.hpp"
 #include "phases/event_catalogue.hpp"
-#include "phases/new_event.hpp"
+#include "phases/ui/identifier_comment_form.hpp"
 
 namespace kro {
 
@@ -15,27 +11,9 @@ NewRecordDialog::NewRecordDialog(Database& db, Messenger& messenger, QWidget* pa
     : QDialog(parent), db_(db), messenger_(messenger) {
     setWindowTitle(QString::fromUtf8("Создать новую запись"));
     setObjectName("CNewRecord");
-    identifier_ = new QLineEdit(QString::fromStdString(proposed_event_identifier()), this);
-    identifier_->setObjectName("Identifier");
-    identifier_->setMaxLength(32);
-    comment_ = new QLineEdit(this);
-    comment_->setObjectName("Comment");
-    comment_->setMaxLength(128);
-    comment_->setMinimumWidth(320);
-    auto* ok = new QPushButton("Ok", this);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setAutoDefault(false);
-    auto* form = new QFormLayout(this);
-    form->addRow("Identifier", identifier_);
-    form->addRow("Comment", comment_);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    form->addRow(row);
-    connect(ok, &QPushButton::clicked, this, &NewRecordDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const IdentifierCommentFields fields = build_identifier_comment_form(*this);
+    identifier_ = fields.identifier;
+    comment_ = fields.comment;
 }
 
 void NewRecordDialog::accept() {
