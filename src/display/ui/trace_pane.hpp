@@ -147,6 +147,12 @@ public:
     // takes the raw trace's displayed limits as the processed limits. A
     // refused filter leaves the processed buffer as it was.
     Status apply_filter(const FilterRecord& record);
+    // The two halves of apply_filter, for filtering many panes at once: the
+    // raw series filtered with the record, touching nothing of the pane
+    // (safe on a worker thread while the pane is not changed), and taking
+    // the filtered series as the processed buffer.
+    Status filtered_series(const FilterRecord& record, std::vector<float>& samples) const;
+    void take_filtered(const FilterRecord& record, std::vector<float> samples);
 
     // The raw data on a regular series of trunc(span length x rate) samples.
     std::vector<float> series() const;
