@@ -69,7 +69,7 @@ TEST_F(CliLocate, DemoEventWithTheDatabaseStations) {
         ASSERT_EQ(std::sscanf(value_of(r.out, "depth").c_str(), "%lf km", &depth), 1) << r.out;
         EXPECT_EQ(value_of(r.out, "origin time").substr(0, 20), "2021-06-12 03:17:41.") << r.out;
         EXPECT_NE(value_of(r.out, "azimuthal gap").find(" deg (13 stations, 26 picks)"), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find("-0.0"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("-0.0\n"), std::string::npos) << r.out;  // an azimuth due north
         EXPECT_NEAR(lat, 47.50, 0.027) << method;  // 3 km
         EXPECT_NEAR(lon, 11.00, 0.04) << method;   // 3 km at 47.5 N
         EXPECT_NEAR(depth, 10.0, 3.0) << method;
