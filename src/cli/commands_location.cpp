@@ -127,7 +127,12 @@ int run_tt(const std::vector<std::string>& input, Env& env) {
         return kExitFailure;
     }
     const double t = tables.travel_time(tables.names.phase_index(args[0]), numbers[1], numbers[0]);
-    env.out << (t < 0.0 ? std::string("-1") : printf_text("%.3f", t)) << '\n';
+    if (t < 0.0) {
+        env.err << "The curve of " << args[0] << " has no travel time at " << printf_text("%g", numbers[0])
+                << " degrees and " << printf_text("%g", numbers[1]) << " km depth\n";
+        return kExitFailure;
+    }
+    env.out << printf_text("%.3f", t) << " s\n";
     return kExitOk;
 }
 
@@ -142,8 +147,9 @@ int run_distaz(const std::vector<std::string>& args, Env& env) {
         env.err << "Latitudes must lie in [-90, 90] and longitudes in [-180, 180]\n";
         return kExitFailure;
     }
-    env.out << "distance=" << printf_text("%.4f", da.distance) << " azimuth=" << printf_text("%.4f", da.azimuth)
-            << " back_azimuth=" << printf_text("%.4f", da.back_azimuth) << '\n';
+    env.out << "distance=" << printf_text("%.4f", da.distance) << " deg (" << printf_text("%.1f", da.distance * kKmPerDegree)
+            << " km) azimuth=" << printf_text("%.4f", da.azimuth) << " deg back_azimuth=" << printf_text("%.4f", da.back_azimuth)
+            << " deg\n";
     return kExitOk;
 }
 
@@ -362,7 +368,7 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
 }
 
 KRO_CLI_COMMAND(tt, "[--tables DIR] PHASE DIST DEPTH",
-                "travel time (s) of a phase at a distance (degrees) and depth (km), or -1", run_tt);
+                "travel time (s) of a phase at a distance (degrees) and depth (km); fails where its curve has none", run_tt);
 KRO_CLI_COMMAND(distaz, "LAT1 LON1 LAT2 LON2", "distance (degrees), azimuth and back azimuth between two points",
                 run_distaz);
 KRO_CLI_COMMAND(magnitude, "[--calibration DIR] TYPE VALUES...",
