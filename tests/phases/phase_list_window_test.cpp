@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/time.hpp"
+#include "core/atomic_file.hpp"
 #include "display/command_dispatcher.hpp"
 #include "display/workstation.hpp"
 #include "phases/phase_list_rows.hpp"
@@ -161,6 +162,36 @@ private Q_SLOTS:
         QVERIFY(dispatcher.dispatch(Receiver::PhaseList, 32719));
         QCOMPARE(window->list()->topLevelItemCount(), 3);  // an unreadable file changes nothing
         QVERIFY(!messenger.boxes.empty());
+    }
+
+    void side_format_exports_write_the_chosen_file_or_say_why_not() {
+        for (const int id : {33125, 33161}) {
+            const std::string path = (folder / ("kroout-" + std::to_string(id) + ".dat")).string();
+            window->choosers().export_file = [&](const std::string&, const std::string&) {
+                return std::optional<std::string>(path);
+            };
+            messenger.boxes.clear();
+            QVERIFY(dispatcher.dispatch(Receiver::PhaseList, id));
+            std::string written;
+            QVERIFY(read_whole_file(path, written).ok());
+            QVERIFY(written.ends_with(id == 33125 ? "@@@@\n" : "KKK\n"));
+            QVERIFY(messenger.boxes.empty());
+            // A folder that does not exist: a message, nothing written.
+            const std::string nowhere = (folder / "no-such-folder" / "kroout.dat").string();
+            window->choosers().export_file = [&](const std::string&, const std::string&) {
+                return std::optional<std::string>(nowhere);
+            };
+            QVERIFY(dispatcher.dispatch(Receiver::PhaseList, id));
+            QCOMPARE(messenger.boxes.size(), std::size_t(1));
+            QVERIFY(messenger.boxes[0].text.find("The list of phases was not written") != std::string::npos);
+            QVERIFY(!std::filesystem::exists(nowhere));
+            // Cancelled: nothing happens.
+            window->choosers().export_file = [](const std::string&, const std::string&) {
+                return std::optional<std::string>();
+            };
+            QVERIFY(dispatcher.dispatch(Receiver::PhaseList, id));
+            QCOMPARE(messenger.boxes.size(), std::size_t(1));
+        }
     }
 
     void database_commands_without_a_connection_say_so() {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <set>
 
+#include "core/atomic_file.hpp"
 #include "display/command_dispatcher.hpp"
 #include "display/workstation.hpp"
+#include "exchange/side_formats.hpp"
 #include "phases/phase_key.hpp"
 #include "phases/phase_list_rows.hpp"
 #include "phases/station_names.hpp"
@@ -105,6 +107,9 @@ PhaseListWindow::PhaseListWindow(Workstation& workstation, CommandDispatcher& di
     choosers_.arr_file = [this](bool for_saving) { return default_arr_file(for_saving); };
     choosers_.event = [this] { return default_event(); };
     choosers_.css_orid = [this] { return default_css_orid(); };
+    choosers_.export_file = [this](const std::string& title, const std::string& filter) {
+        return default_export_file(title, filter);
+    };
     ws_.context.notifier.subscribe(this);
     refill();
 }
@@ -135,6 +140,8 @@ void PhaseListWindow::register_commands() {
                                  *ws_.context.messenger, this);
         dialog.exec();
     });
+    on(33125, [this] { export_side_format(SideFormat::ShortList); });
+    on(33161, [this] { export_side_format(SideFormat::SummaryProcessing); });
     on(33150, [this] {
         GetArrivalsDialog dialog(ws_, this);
         dialog.exec();
@@ -380,6 +387,29 @@ bool PhaseListWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void PhaseListWindow::export_side_format(SideFormat format) {
+    const bool short_list = format == SideFormat::ShortList;
+    const auto path = choosers_.export_file(short_list ? "Save list of phases in short format"
+                                                       : "Save list of phases for summary processing",
+                                            short_list ? "Short phase list (*.dat)" : "Summary-processing phase list (*.dat)");
+    if (!path) return;
+    const std::string text = short_list ? short_phase_list_text(ws_.event, ws_.stations)
+                                        : summary_phase_list_text(ws_.event, ws_.stations, ws_.travel_times.names);
+    if (Status s = write_file_atomically(*path, text); !s)
+        ws_.context.messenger->message_box("The list of phases was not written: " + s.message(), "", MessageIcon::Error,
+                                           MessageButtons::Ok);
+}
+
+std::optional<std::string> PhaseListWindow::default_export_file(const std::string& title, const std::string& filter) {
+    QFileDialog dialog(this, qt(title), qt(ws_.context.settings.out_folder), qt(filter + ";;All files (*.*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix("dat");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile("kroout");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
 }
 
 std::optional<std::string> PhaseListWindow::default_arr_file(bool for_saving) {

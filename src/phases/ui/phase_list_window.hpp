@@ -35,6 +35,8 @@ public:
         std::function<std::optional<std::string>(bool for_saving)> arr_file;
         std::function<std::optional<EventChoice>()> event;
         std::function<std::optional<int>()> css_orid;
+        // A file to export into: dialog title and file filter.
+        std::function<std::optional<std::string>(const std::string& title, const std::string& filter)> export_file;
     };
 
     PhaseListWindow(Workstation& workstation, CommandDispatcher& dispatcher, QWidget* parent = nullptr);
@@ -78,6 +80,11 @@ private:
     void fill_row(QTreeWidgetItem* item, const SEISMIC_PHASE& pick, bool refresh);
     void cell_edited(QTreeWidgetItem* item, int column);
     std::optional<std::string> default_arr_file(bool for_saving);
+    enum class SideFormat { ShortList, SummaryProcessing };
+    // 33125 and 33161: the picks in a format of another program, into a file
+    // the analyst names (proposed "kroout.dat" in the output folder).
+    void export_side_format(SideFormat format);
+    std::optional<std::string> default_export_file(const std::string& title, const std::string& filter);
     std::optional<EventChoice> default_event();
     std::optional<int> default_css_orid();
     void tell_picks_changed(const std::vector<ChannelName>& channels);
