@@ -165,20 +165,28 @@ private Q_SLOTS:
     }
 
     void side_format_exports_write_the_chosen_file_or_say_why_not() {
-        for (const int id : {33125, 33161}) {
+        for (const int id : {33125, 33161, 33055}) {
             const std::string path = (folder / ("kroout-" + std::to_string(id) + ".dat")).string();
-            window->choosers().export_file = [&](const std::string&, const std::string&) {
+            std::string proposed;
+            window->choosers().export_file = [&](const PhaseListWindow::ExportRequest& r) {
+                proposed = r.proposed_name;
                 return std::optional<std::string>(path);
             };
             messenger.boxes.clear();
             QVERIFY(dispatcher.dispatch(Receiver::PhaseList, id));
             std::string written;
             QVERIFY(read_whole_file(path, written).ok());
-            QVERIFY(written.ends_with(id == 33125 ? "@@@@\n" : "KKK\n"));
+            if (id == 33055) {
+                QCOMPARE(proposed, std::string("phase.out"));  // no event identifier yet
+                QVERIFY(written.empty());                       // no pick of the first phase name (P)
+            } else {
+                QCOMPARE(proposed, std::string("kroout"));
+                QVERIFY(written.ends_with(id == 33125 ? "@@@@\n" : "KKK\n"));
+            }
             QVERIFY(messenger.boxes.empty());
             // A folder that does not exist: a message, nothing written.
             const std::string nowhere = (folder / "no-such-folder" / "kroout.dat").string();
-            window->choosers().export_file = [&](const std::string&, const std::string&) {
+            window->choosers().export_file = [&](const PhaseListWindow::ExportRequest&) {
                 return std::optional<std::string>(nowhere);
             };
             QVERIFY(dispatcher.dispatch(Receiver::PhaseList, id));
@@ -186,7 +194,7 @@ private Q_SLOTS:
             QVERIFY(messenger.boxes[0].text.find("The list of phases was not written") != std::string::npos);
             QVERIFY(!std::filesystem::exists(nowhere));
             // Cancelled: nothing happens.
-            window->choosers().export_file = [](const std::string&, const std::string&) {
+            window->choosers().export_file = [](const PhaseListWindow::ExportRequest&) {
                 return std::optional<std::string>();
             };
             QVERIFY(dispatcher.dispatch(Receiver::PhaseList, id));

@@ -12,6 +12,7 @@
 #include "core/atomic_file.hpp"
 #include "display/command_dispatcher.hpp"
 #include "display/workstation.hpp"
+#include "exchange/outside_locators.hpp"
 #include "exchange/side_formats.hpp"
 #include "phases/phase_key.hpp"
 #include "phases/phase_list_rows.hpp"
@@ -107,9 +108,7 @@ PhaseListWindow::PhaseListWindow(Workstation& workstation, CommandDispatcher& di
     choosers_.arr_file = [this](bool for_saving) { return default_arr_file(for_saving); };
     choosers_.event = [this] { return default_event(); };
     choosers_.css_orid = [this] { return default_css_orid(); };
-    choosers_.export_file = [this](const std::string& title, const std::string& filter) {
-        return default_export_file(title, filter);
-    };
+    choosers_.export_file = [this](const ExportRequest& request) { return default_export_file(request); };
     ws_.context.notifier.subscribe(this);
     refill();
 }
@@ -140,6 +139,7 @@ void PhaseListWindow::register_commands() {
                                  *ws_.context.messenger, this);
         dialog.exec();
     });
+    on(33055, [this] { export_hypo71(); });
     on(33125, [this] { export_side_format(SideFormat::ShortList); });
     on(33161, [this] { export_side_format(SideFormat::SummaryProcessing); });
     on(33150, [this] {
@@ -391,23 +391,37 @@ bool PhaseListWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PhaseListWindow::export_side_format(SideFormat format) {
     const bool short_list = format == SideFormat::ShortList;
-    const auto path = choosers_.export_file(short_list ? "Save list of phases in short format"
-                                                       : "Save list of phases for summary processing",
-                                            short_list ? "Short phase list (*.dat)" : "Summary-processing phase list (*.dat)");
+    const auto path = choosers_.export_file(
+        {short_list ? "Save list of phases in short format" : "Save list of phases for summary processing",
+         std::string(short_list ? "Short phase list (*.dat)" : "Summary-processing phase list (*.dat)") +
+             ";;All files (*.*)",
+         "kroout", "dat"});
     if (!path) return;
-    const std::string text = short_list ? short_phase_list_text(ws_.event, ws_.stations)
-                                        : summary_phase_list_text(ws_.event, ws_.stations, ws_.travel_times.names);
-    if (Status s = write_file_atomically(*path, text); !s)
+    write_export(*path, short_list ? short_phase_list_text(ws_.event, ws_.stations)
+                                   : summary_phase_list_text(ws_.event, ws_.stations, ws_.travel_times.names));
+}
+
+void PhaseListWindow::export_hypo71() {
+    const Hypo71StationCodes codes = load_hypo71_station_codes(ws_.context.settings.program_folder + "stations.71");
+    const std::string event = event_key(ws_.event.event_id);
+    const auto path = choosers_.export_file(
+        {"Save list of phases for HYPO71", "Out Files (*.out);;All files (*.*)", event.empty() ? "phase.out" : event, ""});
+    if (!path) return;
+    write_export(*path, hypo71_phase_text(ws_.event, ws_.stations, codes));
+}
+
+void PhaseListWindow::write_export(const std::string& path, const std::string& text) {
+    if (Status s = write_file_atomically(path, text); !s)
         ws_.context.messenger->message_box("The list of phases was not written: " + s.message(), "", MessageIcon::Error,
                                            MessageButtons::Ok);
 }
 
-std::optional<std::string> PhaseListWindow::default_export_file(const std::string& title, const std::string& filter) {
-    QFileDialog dialog(this, qt(title), qt(ws_.context.settings.out_folder), qt(filter + ";;All files (*.*)"));
+std::optional<std::string> PhaseListWindow::default_export_file(const ExportRequest& request) {
+    QFileDialog dialog(this, qt(request.title), qt(ws_.context.settings.out_folder), qt(request.filters));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setDefaultSuffix("dat");
+    if (!request.suffix.empty()) dialog.setDefaultSuffix(qt(request.suffix));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile("kroout");
+    dialog.selectFile(qt(request.proposed_name));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front().toStdString();
 }

@@ -31,12 +31,18 @@ public:
         std::string comment;
         int orid = -1;  // the chosen event's stored orid, -1 when it has none
     };
+    struct ExportRequest {
+        std::string title;
+        std::string filters;  // ";;"-separated, the proposed one first
+        std::string proposed_name;
+        std::string suffix;   // added when the name has none; empty: none added
+    };
     struct Choosers {
         std::function<std::optional<std::string>(bool for_saving)> arr_file;
         std::function<std::optional<EventChoice>()> event;
         std::function<std::optional<int>()> css_orid;
-        // A file to export into: dialog title and file filter.
-        std::function<std::optional<std::string>(const std::string& title, const std::string& filter)> export_file;
+        // A file to export into.
+        std::function<std::optional<std::string>(const ExportRequest& request)> export_file;
     };
 
     PhaseListWindow(Workstation& workstation, CommandDispatcher& dispatcher, QWidget* parent = nullptr);
@@ -84,7 +90,11 @@ private:
     // 33125 and 33161: the picks in a format of another program, into a file
     // the analyst names (proposed "kroout.dat" in the output folder).
     void export_side_format(SideFormat format);
-    std::optional<std::string> default_export_file(const std::string& title, const std::string& filter);
+    // 33055: the P and S picks as HYPO71 phase cards.
+    void export_hypo71();
+    // Writes an export, or says why it could not be written.
+    void write_export(const std::string& path, const std::string& text);
+    std::optional<std::string> default_export_file(const ExportRequest& request);
     std::optional<EventChoice> default_event();
     std::optional<int> default_css_orid();
     void tell_picks_changed(const std::vector<ChannelName>& channels);
