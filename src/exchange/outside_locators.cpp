@@ -110,12 +110,31 @@ Hypo71StationCodes load_hypo71_station_codes(const std::string& path) {
     return parse_hypo71_station_codes(text);
 }
 
-std::string hypo71_phase_text(const CurrentEvent& event, const StationTable& stations,
+bool is_hypo71_p_phase(const std::string& name) {
+    return name == "P" || name == "Pg" || name == "Pn" || name == "Pb" || name == "P*";
+}
+
+bool is_hypo71_s_phase(const std::string& name) {
+    return name == "S" || name == "Sg" || name == "Sn" || name == "Sb" || name == "S*";
+}
+
+std::string hypo71_phase_text(const CurrentEvent& event, const StationTable& stations, const PhaseNameTable& names,
                               const Hypo71StationCodes& codes) {
+    // The earliest pick of a kind on the channel of `pick`.
+    auto earliest = [&](const SEISMIC_PHASE& pick, bool (*kind)(const std::string&)) -> const SEISMIC_PHASE* {
+        const SEISMIC_PHASE* best = nullptr;
+        for (int i = 0; i < event.picks.count(); ++i) {
+            const SEISMIC_PHASE& q = *event.picks.phase_at(i);
+            if (q.station_index == pick.station_index && q.channel_index == pick.channel_index &&
+                kind(names.phase_name(q.phase_index)) && (!best || q.time < best->time))
+                best = &q;
+        }
+        return best;
+    };
     std::string out;
     for (int i = 0; i < event.picks.count(); ++i) {
         const SEISMIC_PHASE& p = *event.picks.phase_at(i);
-        if (p.phase_index != 0) continue;
+        if (earliest(p, is_hypo71_p_phase) != &p) continue;
         std::string card(79, ' ');
         const ChannelSlot* slot = slot_of(stations, p.station_index, p.channel_index);
         const std::string station = station_of(stations, p.station_index);
@@ -133,8 +152,7 @@ std::string hypo71_phase_text(const CurrentEvent& event, const StationTable& sta
             put(card, 24, format("%5.2f", static_cast<double>(p.period)), 5);
             put(card, 43, hypo71_amplitude(p.amplitude), 4);
         }
-        const SEISMIC_PHASE* s = event.picks.find_phase(p.station_index, p.channel_index, 1);
-        if (s) {
+        if (const SEISMIC_PHASE* s = earliest(p, is_hypo71_s_phase)) {
             // Whole seconds counted from the start of the P pick's minute.
             const double minutes_later = std::floor(s->time / 60.0) - std::floor(p.time / 60.0);
             const double whole_seconds = s->second + 60.0 * minutes_later;

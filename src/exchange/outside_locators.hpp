@@ -25,11 +25,17 @@ Hypo71StationCodes parse_hypo71_station_codes(const std::string& text);
 // The codes of `path`; empty when the file is missing or unreadable.
 Hypo71StationCodes load_hypo71_station_codes(const std::string& path);
 
-// One card per pick of phase index 0 (P) in list order, each 79
-// characters and CR LF; the S data come from the pick of phase index 1 (S)
-// of the same station and channel. An S arrival 100 s or more after the
-// P pick's minute cannot be written in the S seconds field and is left off.
-std::string hypo71_phase_text(const CurrentEvent& event, const StationTable& stations,
+// The phases HYPO71 reads as P and as S: the direct and head waves of a
+// local event as well as the plain names.
+bool is_hypo71_p_phase(const std::string& name);  // P, Pg, Pn, Pb, P*
+bool is_hypo71_s_phase(const std::string& name);  // S, Sg, Sn, Sb, S*
+
+// One card per channel with a P-type pick, in list order of its earliest
+// one, each 79 characters and CR LF; the S data come from the earliest
+// S-type pick of the same station and channel. An S arrival 100 s or more
+// after the P pick's minute cannot be written in the S seconds field and
+// is left off.
+std::string hypo71_phase_text(const CurrentEvent& event, const StationTable& stations, const PhaseNameTable& names,
                               const Hypo71StationCodes& codes);
 
 // The three files LSE reads, named for earthquake number `number`, with

@@ -48,11 +48,13 @@ TEST(Hypo71, StationCodesComeInTriplesKeyedInUpperCase) {
 
 // A P card with its S pick a minute later: S seconds counted from the P
 // minute (63.50), amplitudes x 100, the coda, the code from the map; an
-// S pick without a P pick on its channel gives no card.
+// S pick without a P pick on its channel gives no card; Pg and Pn on one
+// channel give one card, of the earlier.
 TEST(Hypo71, CardsHaveTheFixedColumns) {
     Network n;
     const EpochTime noon = calendar_to_time(2021, 6, 12, 12, 0, 0.0);
-    SEISMIC_PHASE& p = n.add(0, 0, 0, noon + 58.25);
+    SEISMIC_PHASE& p = n.add(0, 0, n.names.phase_index("Pg"), noon + 58.25);
+    n.add(0, 0, n.names.phase_index("Pn"), noon + 59.0);
     p.onset = kOnsetImpulsive;
     p.first_motion = 5;  // 'c' has no HYPO71 letter
     p.weight_class = 1;
@@ -60,14 +62,14 @@ TEST(Hypo71, CardsHaveTheFixedColumns) {
     p.period = 0.8f;
     p.amplitude_measured = 1;
     p.coda = 123.456;
-    SEISMIC_PHASE& s = n.add(0, 0, 1, noon + 63.5);
+    SEISMIC_PHASE& s = n.add(0, 0, n.names.phase_index("Sg"), noon + 63.5);
     s.first_motion = 1;
     s.weight_class = 2;
     s.amplitude = 2.25f;
     s.amplitude_measured = 1;
-    n.add(1, 1, 1, noon + 70.0);                  // S alone on ABCDE SN
-    n.add(1, 0, 0, noon + 61.0).first_motion = 0;  // ABCDE has no code: its name, cut to 4
-    const std::string text = hypo71_phase_text(n.event, n.stations, {{"FUR HHZ", "FURX"}});
+    n.add(1, 1, n.names.phase_index("S"), noon + 70.0);                  // S alone on ABCDE SN
+    n.add(1, 0, n.names.phase_index("P"), noon + 61.0).first_motion = 0;  // ABCDE has no code: its name, cut to 4
+    const std::string text = hypo71_phase_text(n.event, n.stations, n.names, {{"FUR HHZ", "FURX"}});
     EXPECT_EQ(text,
               "FURXIP?1 210612120058.25 0.80  63.50ESD2   150.225.176" + std::string(15, ' ') + "123.4" +
                   std::string(5, ' ') + "\r\n" +
@@ -77,9 +79,9 @@ TEST(Hypo71, CardsHaveTheFixedColumns) {
 TEST(Hypo71, AnSArrivalBeyondTheSecondsFieldIsLeftOff) {
     Network n;
     const EpochTime noon = calendar_to_time(2021, 6, 12, 12, 0, 0.0);
-    n.add(0, 0, 0, noon + 10.0);
-    n.add(0, 0, 1, noon + 130.0);  // 130 s after the P minute: no room in "%02ld.%02d"
-    const std::string text = hypo71_phase_text(n.event, n.stations, {});
+    n.add(0, 0, n.names.phase_index("P"), noon + 10.0);
+    n.add(0, 0, n.names.phase_index("S"), noon + 130.0);  // 130 s after the P minute: no room in "%02ld.%02d"
+    const std::string text = hypo71_phase_text(n.event, n.stations, n.names, {});
     ASSERT_EQ(text.size(), 81u);
     EXPECT_EQ(text.substr(31, 9), std::string(9, ' '));
 }

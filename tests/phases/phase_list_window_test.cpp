@@ -178,7 +178,7 @@ private Q_SLOTS:
             QVERIFY(read_whole_file(path, written).ok());
             if (id == 33055) {
                 QCOMPARE(proposed, std::string("phase.out"));  // no event identifier yet
-                QVERIFY(written.empty());                       // no pick of the first phase name (P)
+                QCOMPARE(written.size(), std::size_t(2 * 81));  // a card for each Pg pick
             } else {
                 QCOMPARE(proposed, std::string("kroout"));
                 QVERIFY(written.ends_with(id == 33125 ? "@@@@\n" : "KKK\n"));

@@ -407,7 +407,7 @@ void PhaseListWindow::export_hypo71() {
     const auto path = choosers_.export_file(
         {"Save list of phases for HYPO71", "Out Files (*.out);;All files (*.*)", event.empty() ? "phase.out" : event, ""});
     if (!path) return;
-    write_export(*path, hypo71_phase_text(ws_.event, ws_.stations, codes));
+    write_export(*path, hypo71_phase_text(ws_.event, ws_.stations, ws_.travel_times.names, codes));
 }
 
 void PhaseListWindow::write_export(const std::string& path, const std::string& text) {
