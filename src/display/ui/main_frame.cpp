@@ -11,6 +11,7 @@
 #include "db/database.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/database_marks.hpp"
+#include "display/ui/lse_dialog.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
@@ -64,6 +65,10 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         picks_->install();
         database_marks_ = std::make_unique<DatabaseMarks>(*waveforms_, *workstation);
         database_marks_->install();
+        dispatcher_.register_handler(Receiver::Waveform, 33198, [this] {
+            LseDialog dialog(*workstation_, this);
+            dialog.exec();
+        });
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
