@@ -259,6 +259,34 @@ bool load_event_origin(Database& db, CurrentEvent& event) {
     return !origins.empty();
 }
 
+Status save_hypocentre_to_main(Database& db, const std::string& eventid, const HypocentreRecord& record,
+                               Messenger& messenger) {
+    if (!db.main_connected()) return Status::failure("The main database is not connected: the hypocentre was not saved");
+    const std::string key = event_key(eventid);
+    try {
+        Connection& c = db.main();
+        Transaction transaction(c);
+        const auto origins = read_origins(c, db.comment_column(), key);
+        if (origins.empty())
+            return Status::failure("The event " + key +
+                                   " has no ORIGIN row in the database: save its list of phases first");
+        OriginRow origin = origins.front();
+        origin.lat = record.latitude;
+        origin.lon = record.longitude;
+        origin.depth = record.depth;
+        origin.origintime = record.origin_time;
+        origin.lddate = local_now();
+        origin.comment = record.comment;
+        origin.orid = record.orid;
+        update_origin(c, db.comment_column(), origin);
+        transaction.commit();
+    } catch (const DbError& e) {
+        show_database_error(messenger, e.what());
+        return Status::failure(e.what());
+    }
+    return {};
+}
+
 Status load_phases_from_main(Database& db, PhaseListScope scope, bool* found) {
     std::vector<SEISMIC_PHASE> loaded;
     bool has_origin = false;

@@ -60,6 +60,21 @@ struct MainSaveReport {
 // driver's text and gives a failure; nothing of the event is changed then.
 Status save_phases_to_main(Database& db, PhaseListScope scope, bool save_to_css, MainSaveReport* report = nullptr);
 
+// "Save in database" of the location results: the ORIGIN row of `eventid`
+// takes the coordinates, origin time, comment and orid, with LDDATE now.
+// Fails, saying so, when the database is not connected, has no such row,
+// or reports an error (shown with the driver's text).
+struct HypocentreRecord {
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double depth = 0.0;
+    double origin_time = 0.0;
+    std::string comment;
+    int orid = -1;
+};
+Status save_hypocentre_to_main(Database& db, const std::string& eventid, const HypocentreRecord& record,
+                               Messenger& messenger);
+
 // "Load list of phases from DB" for the current event identifier: the
 // event's ARRIVAL rows become the list (rows naming an unknown station,
 // channel or phase are skipped) and its ORIGIN row the hypocentre, orid,

@@ -11,6 +11,7 @@
 #include "db/database.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/database_marks.hpp"
+#include "display/ui/location_commands.hpp"
 #include "display/ui/lse_dialog.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
@@ -65,6 +66,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         picks_->install();
         database_marks_ = std::make_unique<DatabaseMarks>(*waveforms_, *workstation);
         database_marks_->install();
+        location_ = std::make_unique<LocationCommands>(*workstation, dispatcher_, this);
+        location_->install();
         dispatcher_.register_handler(Receiver::Waveform, 33198, [this] {
             LseDialog dialog(*workstation_, this);
             dialog.exec();
@@ -95,6 +98,7 @@ MainFrame::~MainFrame() {
     // Windows and tool bars use the dispatcher and the drop-down menus,
     // which are members: they go first.
     picks_.reset();
+    location_.reset();
     delete takeCentralWidget();
     for (const auto& [name, bar] : toolbars_) delete bar;
 }
