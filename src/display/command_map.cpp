@@ -220,7 +220,7 @@ const std::vector<MenuDef>& build_main_menu() {
           item(22), item(38), item(37), sep(),
           item(32711), item(32768), sep(),
           sub("Calculation of period(s) and amplitude(mkm.) "), item(33164), item(33160), end(),
-          item(32717), item(32723), item(33197), item(33198), item(32724), item(33107), grayed(33123), item(33182), sep(),
+          item(32717), item(32723), item(33197), item(33198), item(32724), item(33107), item(33123), item(33182), sep(),
           sub("Motion of particles"), item(43), end(), sep(),
           item(33210), item(33167), sep(),
           sub("Options"), item(19), item(32769), end(),

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 namespace kro {
 
@@ -49,10 +50,24 @@ std::string travel_time_folder(const AppSettings& settings) {
     return folder + "phases";
 }
 
-void reload_travel_time_tables(TravelTimeTables& tables, const std::string& folder, EventNotifier& notifier) {
-    tables.free();
-    tables.load(folder);
+Status reload_travel_time_tables(TravelTimeTables& tables, const std::string& folder, EventNotifier& notifier) {
+    const std::string path = native_path(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec))
+        return Status::failure("The travel-time set folder \"" + path +
+                               "\" does not exist; the travel-time tables in use stay.");
+    TravelTimeTables loaded;
+    loaded.load(path);
+    bool any = false;
+    for (const TravelTimeCurve& c : loaded.curves) any = any || c.available;
+    if (!any) {
+        std::string message = "No travel-time curve could be read in \"" + path + "\"";
+        if (!loaded.problems.empty()) message += " (" + loaded.problems.front() + ")";
+        return Status::failure(message + "; the travel-time tables in use stay.");
+    }
+    tables = std::move(loaded);
     notifier.notify_travel_times_changed();
+    return {};
 }
 
 namespace {

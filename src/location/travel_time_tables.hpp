@@ -8,6 +8,7 @@
 
 #include "core/config.hpp"
 #include "core/observers.hpp"
+#include "core/status.hpp"
 #include "location/travel_time_curve.hpp"
 #include "phases/phase_names.hpp"
 
@@ -42,8 +43,12 @@ public:
 // paths become '/'.
 std::string travel_time_folder(const AppSettings& settings);
 
-// Reloads the tables from `folder` and tells the windows.
-void reload_travel_time_tables(TravelTimeTables& tables, const std::string& folder, EventNotifier& notifier);
+// Replaces the tables by those of `folder` and tells the windows. A folder
+// that is not there, or in which not one curve could be read, is refused
+// with a message; the tables in use then stay as they were and nobody is
+// told. Curve files that could not be read in an accepted folder are left
+// out and listed in `tables.problems`.
+Status reload_travel_time_tables(TravelTimeTables& tables, const std::string& folder, EventNotifier& notifier);
 
 // Distance (degrees) at which the phase has travel time `time_s` from depth
 // `depth_km`, by bisection over the distances where the phase exists at

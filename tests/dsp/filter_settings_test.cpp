@@ -108,8 +108,12 @@ TEST(FilterConstructor, WritesTheFormulaOfEachKind) {
          "revers(butter(revers(butter((current-mean(current)),2.000000,5.000000,4)),2.000000,5.000000,4))"},
         {kLowPass, true,
          "revers(butter(revers(butter((current-mean(current)),0.000000,5.000000,4)),0.000000,5.000000,4))"},
-        {kBandReject, false, "butter(butter((current-mean(current)),0.000000,2.000000,4),5.000000,0.000000,4)"},
-        {kBandReject, true, "butter(butter((current-mean(current)),0.000000,2.000000,4),5.000000,0.000000,4)"},
+        // The two bands added: filtered one after the other they would pass nothing.
+        {kBandReject, false,
+         "butter((current-mean(current)),0.000000,2.000000,4)+butter((current-mean(current)),5.000000,0.000000,4)"},
+        {kBandReject, true,
+         "revers(butter(revers(butter((current-mean(current)),0.000000,2.000000,4)),0.000000,2.000000,4))+"
+         "revers(butter(revers(butter((current-mean(current)),5.000000,0.000000,4)),5.000000,0.000000,4))"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(filter_constructor_formula(2.0, 5.0, 4, c.type, c.zero_phase), c.formula) << c.type;

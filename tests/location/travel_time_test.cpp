@@ -165,6 +165,41 @@ TEST(TravelTimeTables, ACorruptFileIsReportedAndLeftOut) {
     EXPECT_NE(t.problems[0].find("/S'"), std::string::npos);
 }
 
+// A set that cannot be used is refused whole: the tables in use and their
+// folder stay, and nobody is told of a change.
+TEST(TravelTimeTables, ASetWithoutAnyCurveKeepsTheTablesInUse) {
+    test::TempFolder dir;
+    test::write_file(dir.file("good/phaselist"), "P P\n");
+    test::write_file(dir.file("good/P"), kLinear);
+    test::write_file(dir.file("broken/phaselist"), "P P\n");
+    test::write_file(dir.file("broken/P"), "t\n2\n0 1\n");
+    test::write_file(dir.file("empty/readme"), "no curves here\n");
+    TravelTimeTables t;
+    EventNotifier notifier;
+    RecordingObserver observer;
+    notifier.subscribe(&observer);
+    ASSERT_TRUE(reload_travel_time_tables(t, dir.file("good"), notifier).ok());
+    const std::string in_use = t.folder;
+    struct Case {
+        std::string folder;
+        const char* message;
+    } cases[] = {
+        {dir.file("missing"), "does not exist"},
+        {dir.file("good/P"), "does not exist"},  // a file, not a folder
+        {dir.file("empty"), "No travel-time curve could be read"},
+        {dir.file("broken"), "No travel-time curve could be read"},
+    };
+    for (const Case& c : cases) {
+        const Status s = reload_travel_time_tables(t, c.folder, notifier);
+        ASSERT_FALSE(s.ok()) << c.folder;
+        EXPECT_NE(s.message().find(c.message), std::string::npos) << s.message();
+        EXPECT_NE(s.message().find("stay"), std::string::npos) << s.message();
+        EXPECT_EQ(t.folder, in_use);
+        EXPECT_DOUBLE_EQ(t.travel_time(t.names.phase_index("P"), 10, 2), 19.0);
+        EXPECT_EQ(observer.travel_times, 1);
+    }
+}
+
 // A curve name of the phaselist that would lead out of the folder is not
 // followed: the phase stays without a curve and the problem is reported.
 TEST(TravelTimeTables, CurveNamesOutsideTheFolderAreNotFollowed) {

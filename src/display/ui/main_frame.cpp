@@ -18,6 +18,7 @@
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
+#include "display/ui/travel_time_commands.hpp"
 #include "phases/ui/phase_list_window.hpp"
 #include "phases/ui/phase_set_page.hpp"
 
@@ -72,6 +73,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
             LseDialog dialog(*workstation_, this);
             dialog.exec();
         });
+        travel_times_ = std::make_unique<TravelTimeCommands>(*this, *workstation);
+        travel_times_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -99,6 +102,7 @@ MainFrame::~MainFrame() {
     // which are members: they go first.
     picks_.reset();
     location_.reset();
+    travel_times_.reset();
     delete takeCentralWidget();
     for (const auto& [name, bar] : toolbars_) delete bar;
 }
@@ -344,7 +348,20 @@ void MainFrame::open_settings() {
     SettingsSheet sheet(this);
     OptionsPageState state;
     state.css_connected = ctx_.database && ctx_.database->css_connected();
+    // The picks name their phases by index into the phase-name table, which
+    // a new table set may reorder: the set is chosen while the list is empty.
+    state.phases_present = workstation_ && workstation_->event.picks.count() > 0;
     auto* options = new OptionsPage(ctx_, state);
+    if (workstation_)
+        options->set_travel_time_loader([this](const std::string& folder) {
+            Status s = reload_travel_time_tables(workstation_->travel_times, folder, ctx_.notifier);
+            if (s && !workstation_->travel_times.problems.empty()) {
+                std::string text = "Some travel-time curves of the new set could not be read:";
+                for (const std::string& p : workstation_->travel_times.problems) text += "\n" + p;
+                ctx_.messenger->warning(text);
+            }
+            return s;
+        });
     sheet.add_page(options, [options] { options->apply(); });
     auto* waveform_page = new WaveformsSetupPage(waveforms_->flags());
     sheet.add_page(waveform_page, [this, waveform_page] { waveforms_->apply_flags(waveform_page->flags()); });

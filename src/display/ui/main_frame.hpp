@@ -26,6 +26,7 @@ class PhaseListWindow;
 class PickCommands;
 class DatabaseMarks;
 class LocationCommands;
+class TravelTimeCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -44,6 +45,7 @@ public:
     DataCommands* data_commands() { return data_.get(); }
     PickCommands* pick_commands() { return picks_.get(); }
     LocationCommands* location_commands() { return location_.get(); }
+    TravelTimeCommands* travel_time_commands() { return travel_times_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<PickCommands> picks_;
     std::unique_ptr<DatabaseMarks> database_marks_;
     std::unique_ptr<LocationCommands> location_;
+    std::unique_ptr<TravelTimeCommands> travel_times_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

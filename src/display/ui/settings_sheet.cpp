@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "display/ui/waveform_window.hpp"
+#include "location/travel_time_tables.hpp"
 
 namespace kro {
 
@@ -107,15 +108,29 @@ void OptionsPage::apply() {
     write("OUT", "DIR", s.out_folder);
     const int chosen = travel_time_sets_->currentIndex();
     if (chosen >= 0 && chosen != initial_set_) {
-        s.travel_time_set = chosen;
-        s.travel_time_folder = ctx_.ini.get_text("GODOGRAPH", "DIR" + std::to_string(chosen), "\\", 120);
-        write("GODOGRAPH", "N#", std::to_string(chosen));
-        ctx_.notifier.notify_travel_times_changed();
+        const std::string stored = ctx_.ini.get_text("GODOGRAPH", "DIR" + std::to_string(chosen), "\\", 120);
+        AppSettings with_set = s;
+        with_set.travel_time_folder = stored;
+        Status loaded;
+        if (load_travel_times_) loaded = load_travel_times_(travel_time_folder(with_set));
+        if (loaded) {
+            s.travel_time_set = chosen;
+            s.travel_time_folder = stored;
+            initial_set_ = chosen;
+            write("GODOGRAPH", "N#", std::to_string(chosen));
+            if (!load_travel_times_) ctx_.notifier.notify_travel_times_changed();
+        } else {
+            failures.push_back("The travel-time set \"" + travel_time_sets_->currentText().toStdString() +
+                               "\" was not taken: " + loaded.message());
+        }
     }
     write("DIR", "CSSDATAPATH", s.css_data_path);
     write("DIR", "IMSREBPATH", s.ims_reb_path);
     write("DATABASE", "SAVETOCSSDB", s.save_to_css ? "1" : "0");
-    if (!failures.empty()) ctx_.messenger->error(failures.front());
+    if (failures.empty()) return;
+    std::string text;
+    for (const std::string& f : failures) text += (text.empty() ? "" : "\n") + f;
+    ctx_.messenger->error(text);
 }
 
 WaveformsSetupPage::WaveformsSetupPage(const WaveformFlags& flags, QWidget* parent)

@@ -10,9 +10,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/app_context.hpp"
+#include "core/status.hpp"
 #include "display/ui/waveform_flags.hpp"
 
 namespace kro {
@@ -38,10 +40,18 @@ struct OptionsPageState {
 class OptionsPage final : public QWidget {
 public:
     OptionsPage(AppContext& ctx, const OptionsPageState& state, QWidget* parent = nullptr);
+    // Loads the tables of a newly chosen travel-time set from its folder
+    // and tells the windows; a failure keeps the tables in use.
+    using TravelTimeLoader = std::function<Status(const std::string& folder)>;
+    void set_travel_time_loader(TravelTimeLoader loader) { load_travel_times_ = std::move(loader); }
+
     // Takes the data and output folders and the waveform source into memory,
-    // writes OUT DIR, N# (when another set was chosen), CSSDATAPATH,
-    // IMSREBPATH and SAVETOCSSDB. A write that fails is reported and the
-    // remaining keys are still written.
+    // writes OUT DIR, CSSDATAPATH, IMSREBPATH and SAVETOCSSDB. When another
+    // travel-time set was chosen its tables are loaded at once (through the
+    // loader); only when that succeeds does the set become the one in use
+    // and N# is written, else the failure is reported and the previous set
+    // stays. A write that fails is reported and the remaining keys are
+    // still written.
     void apply();
 
     QLineEdit* data_folder() const { return data_folder_; }
@@ -57,6 +67,7 @@ private:
     QWidget* folder_row(QLineEdit* edit, const QString& picker_title);
 
     AppContext& ctx_;
+    TravelTimeLoader load_travel_times_;
     int initial_set_ = 0;
     QLineEdit* data_folder_;
     QLineEdit* out_folder_;

@@ -12,6 +12,7 @@
 #include "core/parallel_for.hpp"
 #include "core/profile_file.hpp"
 #include "display/channel_store.hpp"
+#include "display/ui/filter_constructor_dialog.hpp"
 #include "display/ui/filter_page.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "dsp/named_filters.hpp"
@@ -596,6 +597,7 @@ std::unique_ptr<QMenu> WaveformWindow::drop_down_menu(int id) {
             // The filter page and the stored filters; the conversions arrive
             // with the simulation and are shown disabled until then.
             connect(menu->addAction("Filter wizard"), &QAction::triggered, this, [this] { edit_filter(); });
+            connect(menu->addAction("Filter constructor"), &QAction::triggered, this, [this] { construct_filter(); });
             for (int cmd : {33137, 33138, 33142, 33141, 33140, 33139})
                 menu->addAction(QString::fromStdString(command_prompt(cmd)))->setEnabled(false);
             for (const auto& name : named_filters(ctx_.user_settings)) {
@@ -651,6 +653,16 @@ void WaveformWindow::edit_filter() {
     const bool applied = hooks_.edit_filter ? hooks_.edit_filter(record)
                                             : edit_filter_page(this, ctx_.user_settings, *ctx_.messenger, record);
     if (applied) apply_filter(record);
+}
+
+void WaveformWindow::construct_filter() {
+    if (TracePane::busy) return;
+    const std::vector<TracePane*> targets = command_targets();
+    if (targets.empty()) return;
+    std::vector<double> rates;
+    for (const TracePane* p : targets) rates.push_back(p->channel().sps);
+    FilterConstructorDialog dialog(ctx_.user_settings, *ctx_.messenger, rates, this);
+    if (dialog.exec() == QDialog::Accepted) apply_filter(dialog.record());
 }
 
 void WaveformWindow::apply_named_filter(const std::string& name) {

@@ -102,6 +102,9 @@ public:
     void apply_filter(const FilterRecord& record);
     // The filter page on the main pane's record; applied to the active panes.
     void edit_filter();
+    // The filter constructor for the active panes (their rates bound the
+    // cut-offs); the filter it builds is applied to them.
+    void construct_filter();
     // A stored filter of "KRO\Butter Filter" applied to the active panes.
     void apply_named_filter(const std::string& name);
     void set_time_alignment(bool on);
