@@ -11,6 +11,7 @@
 #include "db/database.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/database_marks.hpp"
+#include "display/ui/detector_commands.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
@@ -57,6 +58,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
     create_children();
     build_menus();
     register_frame_commands();
+    detectors_ = std::make_unique<DetectorCommands>(*waveforms_, dispatcher_, ctx_);
+    detectors_->install();
     if (workstation) {
         data_ = std::make_unique<DataCommands>(*this, *workstation);
         data_->install();
