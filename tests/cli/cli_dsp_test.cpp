@@ -302,16 +302,19 @@ TEST_F(CliDsp, DetectRefusesUnusableStoredSettings) {
 }
 
 // The detector's filter flag (stored, or --filter / --raw) decides what the
-// KRO detector reads: a weak 2 Hz burst at 30 s under strong noise at the
-// Nyquist frequency is found only on the trace filtered with the
-// channel's record (band-pass 0-5 Hz), the way a filtered pane shows it.
+// KRO detector reads: a weak 2 Hz burst at 30 s over a steady floor, under
+// strong noise at the Nyquist frequency, is found only on the trace
+// filtered with the channel's record (band-pass 0-5 Hz), the way a
+// filtered pane shows it.
 TEST_F(CliDsp, DetectHonoursTheDetectorsFilterFlag) {
     add_station("FLT", 48.5, 11.5, 0.5, {"SHZ"}, 100.0);
     std::vector<float> x(6000);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double t = static_cast<double>(i) / 100.0;
-        x[i] = (i % 2 ? 10.0f : -10.0f) +
-               (t >= 30.0 && t < 35.0 ? static_cast<float>(3.0 * std::sin(2.0 * M_PI * 2.0 * t)) : 0.0f);
+        double v = i % 2 ? 10.0 : -10.0;
+        for (const double f : {1.0, 2.7, 3.9}) v += 0.2 * std::sin(2.0 * M_PI * f * t);  // a steady floor in the band
+        if (t >= 30.0 && t < 35.0) v += 3.0 * std::sin(2.0 * M_PI * 2.0 * t);
+        x[i] = static_cast<float>(v);
     }
     store("SHZ", x, "FLT");
     const std::string key = "KRO\\Detector\\FLT\\SHZ";
@@ -343,8 +346,9 @@ TEST_F(CliDsp, DetectHonoursTheDetectorsFilterFlag) {
         EXPECT_NE(r.out.find(" " + c.filter + " samples=6000\n"), std::string::npos) << c.name << ": " << r.out;
         EXPECT_NE(r.out.find("detections=" + std::to_string(c.detections) + "\n"), std::string::npos)
             << c.name << ": " << r.out;
-        if (const auto at = r.out.find("detection "); c.detections == 1 && at != std::string::npos)
+        if (const auto at = r.out.find("detection "); c.detections == 1 && at != std::string::npos) {
             EXPECT_NEAR(std::stod(r.out.substr(at + 10)), kSynStart + 30.0, 0.5) << r.out;  // zero phase rings ahead
+        }
     }
     for (const auto& args : {with({"--filter", "--raw"}), with({"--velmora", "--filter"})}) {
         const CliRun r = run(run_detect, args);
