@@ -39,8 +39,11 @@ constexpr const char* kSimulateUsage =
     "  CODE: a conversion code (1000-1006, 1010 by poles and zeros; 1011-1016, 1018 by AFR)\n"
     "  or its name (DIS, KIRNOS, WWSSLP, WWSSSP, WA, LPSRO, VEGIK, VEL, DIS_A, ..., VEGIK_A).\n";
 constexpr const char* kDetectUsage =
-    "usage: kro-cli detect STA CHAN T1 T2 [--velmora] [--sta S] [--lta S] [--k K] [NAME=VALUE...]\n"
-    "  The windows (s) and the level default to the channel's KRO\\Detector settings.\n";
+    "usage: kro-cli detect STA CHAN T1 T2 [--velmora] [--sta S] [--lta S] [--k K] [--filter | --raw] [NAME=VALUE...]\n"
+    "  The windows (s), the level and the filter flag default to the channel's KRO\\Detector settings.\n"
+    "  With the filter flag the KRO detector reads the trace filtered with the channel's filter record\n"
+    "  (band-pass 0-5 Hz, order 6, zero phase); --raw reads the raw trace. The Velmora detector always\n"
+    "  reads the raw trace.\n";
 
 // How many samples the summary shows from the start.
 constexpr std::size_t kFirstSamples = 10;
@@ -278,6 +281,13 @@ int run_detect(const std::vector<std::string>& input, Env& env) {
     std::string sta_text, lta_text, k_text;
     bool has_sta = false, has_lta = false, has_k = false;
     const bool velmora = take_flag(args, "--velmora");
+    const bool filter_on = take_flag(args, "--filter");
+    const bool filter_off = take_flag(args, "--raw");
+    if ((filter_on && filter_off) || (velmora && filter_on)) {
+        env.err << (velmora ? "The Velmora detector reads the raw trace: --filter does not apply\n"
+                            : "Give --filter or --raw, not both\n");
+        return kExitUsage;
+    }
     if (!take_option(args, "--sta", sta_text, has_sta) || !take_option(args, "--lta", lta_text, has_lta) ||
         !take_option(args, "--k", k_text, has_k) || !args.empty()) {
         env.err << kDetectUsage;
@@ -302,6 +312,8 @@ int run_detect(const std::vector<std::string>& input, Env& env) {
                 << ") must be positive numbers; give --sta, --lta and --k\n";
         return kExitFailure;
     }
+    if (filter_on || filter_off) params.filter = filter_on;
+    if (velmora) params.filter = false;
     if (!(params.tsta < params.tlta)) {
         env.err << "The short-term window (" << params.tsta << " s) must be shorter than the long-term one ("
                 << params.tlta << " s)\n";
@@ -311,17 +323,32 @@ int run_detect(const std::vector<std::string>& input, Env& env) {
     StationTable stations;
     ChannelSeries series;
     if (const int status = load_series(session, w, stations, series); status != kExitOk) return status;
+    // With its filter flag the KRO detector reads the trace as a pane
+    // filtered with the channel's record shows it.
+    FilterRecord record = default_filter_record();
+    if (series.station >= 0 && series.slot >= 0)
+        record = stations.at(series.station).filters[static_cast<std::size_t>(series.slot)];
+    std::vector<float> filtered;
+    if (params.filter) {
+        filtered = series.samples;
+        Status s = check_filter_record(record, series.sps);
+        if (s) s = filter_pane(filtered, series.sps, record);
+        if (!s) {
+            env.err << "The detector's filter (" << filter_description(record, true) << ") cannot filter " << w.sta
+                    << " " << w.chan << ": " << s.message() << '\n';
+            return kExitFailure;
+        }
+    }
     std::optional<DetectionList> detections;
     if (velmora) {
         CVelmoraDetector detector;
         detector.params = params;
         detections = run_detector(detector, series.samples, series.sps, series.start, env.messenger);
     } else {
-        // kro-cli has no filtered trace: the KRO detector reads the raw one.
-        params.filter = false;
         CKRODetector detector;
         detector.params = params;
-        detections = run_detector(detector, series.samples, series.sps, series.start, env.messenger);
+        detections = run_detector(detector, params.filter ? filtered : series.samples, series.sps, series.start,
+                                  env.messenger);
     }
     if (!detections) {
         env.err << "The detector cannot run with these settings on " << series.samples.size() << " samples at "
@@ -329,7 +356,8 @@ int run_detect(const std::vector<std::string>& input, Env& env) {
         return kExitFailure;
     }
     env.out << (velmora ? "detector=Velmora" : "detector=KRO") << " tsta=" << params.tsta << " tlta=" << params.tlta
-            << " k=" << params.k << " samples=" << series.samples.size() << '\n';
+            << " k=" << params.k << " filter=" << (params.filter ? filter_description(record, true) : "off")
+            << " samples=" << series.samples.size() << '\n';
     for (const Detection& d : *detections) env.out << "detection " << time_text(d.time) << '\n';
     env.out << "detections=" << detections->size() << '\n';
     return kExitOk;
@@ -344,7 +372,7 @@ KRO_CLI_COMMAND(simulate, "STA CHAN T1 T2 CODE [--out FILE.wfdisc] [NAME=VALUE..
                 "converts a channel window to ground motion or a standard instrument; prints the first samples "
                 "and the extremes, and with --out writes the result as CSS 3.0",
                 run_simulate);
-KRO_CLI_COMMAND(detect, "STA CHAN T1 T2 [--velmora] [--sta S] [--lta S] [--k K] [NAME=VALUE...]",
+KRO_CLI_COMMAND(detect, "STA CHAN T1 T2 [--velmora] [--sta S] [--lta S] [--k K] [--filter | --raw] [NAME=VALUE...]",
                 "runs the KRO (or Velmora) STA/LTA detector over a channel window; prints the detection times",
                 run_detect);
 

@@ -123,7 +123,7 @@ const std::vector<CommandInfo> kTable = {
     {33123, "Diagram of hodographs", "", R::Waveform},
     {33125, "Save list of phases in short format", "", R::PhaseList},
     {33126, "Filter constructor", "", R::Waveform},
-    {33132, "Start detector STA\\LTA", "", R::Waveform},
+    {33132, "Start detector STA\\LTA", "Load detector", R::Waveform},
     {33134, "clear list of detections", "", R::Waveform},
     {33135, "Remove interval marks", "Delete interval labels\nDelete interval labels", R::Waveform},
     {33136, "Version of KRO", "", R::Waveform},

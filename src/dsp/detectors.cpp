@@ -19,7 +19,8 @@ void error_box(Messenger& messenger, const std::string& text) {
 double window_samples(double rate, double seconds) { return std::trunc(rate * seconds); }
 
 // What both detectors need of their parameters: a positive rate, windows
-// and a level that are positive numbers, windows of at least one sample.
+// and a level that are positive numbers, windows of at least one sample,
+// the short-term window shorter than the long-term one.
 Status check_params(const DetectorParams& p, double rate) {
     if (!(rate > 0.0) || !std::isfinite(rate))
         return Status::failure(printf_text("The detector needs a positive sampling rate, not %g.", rate));
@@ -38,6 +39,10 @@ Status check_params(const DetectorParams& p, double rate) {
         return Status::failure(printf_text("The detector windows may hold at most %.0f samples: Tsta %g s and Tlta "
                                            "%g s at %g samples per second.",
                                            kMaxWindow, p.tsta, p.tlta, rate));
+    if (!(p.tsta < p.tlta))
+        return Status::failure(printf_text("The short-term window (Tsta %g s) must be shorter than the long-term "
+                                           "one (Tlta %g s).",
+                                           p.tsta, p.tlta));
     return {};
 }
 
@@ -53,27 +58,40 @@ Status check_length(const DetectorParams& p, double rate, double needed, std::si
 }
 
 template <typename Detector>
-std::optional<DetectionList> run(Detector& detector, std::span<const float> samples, double rate,
-                                 EpochTime span_start, Messenger& messenger) {
-    if (Status s = detector.start(rate, samples.size()); !s) {
-        error_box(messenger, s.message());
-        return std::nullopt;
-    }
-    DetectionList list;
+DetectorRun run(Detector& detector, std::span<const float> samples, double rate, EpochTime span_start) {
+    DetectorRun result;
+    result.status = detector.start(rate, samples.size());
+    if (!result.status) return result;
     bool was_above = false;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const bool above = detector.step(samples[i]);
         if (above && !was_above)
-            list.push_back({span_start + static_cast<double>(i) / rate, detector.params.tlta, detector.params.tsta});
+            result.detections.push_back(
+                {span_start + static_cast<double>(i) / rate, detector.params.tlta, detector.params.tsta});
         was_above = above;
     }
-    return list;
+    return result;
+}
+
+template <typename Detector>
+std::optional<DetectionList> run_shown(Detector& detector, std::span<const float> samples, double rate,
+                                       EpochTime span_start, Messenger& messenger) {
+    DetectorRun result = run(detector, samples, rate, span_start);
+    if (!result.status) {
+        error_box(messenger, result.status.message());
+        return std::nullopt;
+    }
+    return std::move(result.detections);
+}
+
+std::string detector_key(std::string_view sta, std::string_view chan) {
+    return "KRO\\Detector\\" + std::string(sta) + "\\" + std::string(chan);
 }
 
 }  // namespace
 
 DetectorParams read_detector_params(const SettingsTree& tree, std::string_view sta, std::string_view chan) {
-    const std::string key = "KRO\\Detector\\" + std::string(sta) + "\\" + std::string(chan);
+    const std::string key = detector_key(sta, chan);
     auto text = [&](std::string_view name, std::string_view fallback) {
         const auto value = tree.get_text(key, name);
         return value ? *value : std::string(fallback);
@@ -87,14 +105,34 @@ DetectorParams read_detector_params(const SettingsTree& tree, std::string_view s
     return p;
 }
 
+Status write_detector_params(SettingsTree& tree, std::string_view sta, std::string_view chan,
+                             const DetectorParams& params, bool with_filter) {
+    const std::string key = detector_key(sta, chan);
+    for (const auto& [name, value] : {std::pair{"Tlta", params.tlta}, std::pair{"Tsta", params.tsta},
+                                      std::pair{"K", params.k}})
+        if (Status s = tree.set_text(key, name, printf_text("%f", value)); !s) return s;
+    if (with_filter) return tree.set_text(key, "Filter", params.filter ? "1" : "0");
+    return {};
+}
+
+Status check_detector_settings(const DetectorParams& p) {
+    const auto within = [](double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; };
+    if (!within(p.tlta, 1.0, 999.0))
+        return Status::failure(printf_text("LTA must be a number of seconds from 1 to 999, not %g.", p.tlta));
+    if (!within(p.tsta, 0.1, 999.0))
+        return Status::failure(printf_text("STA must be a number of seconds from 0.1 to 999, not %g.", p.tsta));
+    if (!(p.tsta < p.tlta))
+        return Status::failure(printf_text("STA (%g s) must be shorter than LTA (%g s).", p.tsta, p.tlta));
+    if (!within(p.k, 1.0, 1000.0))
+        return Status::failure(printf_text("The detection level STA/LTA must be a number from 1 to 1000, not %g.", p.k));
+    return {};
+}
+
 Status CKRODetector::start(double rate, std::size_t samples) {
     if (Status s = check_params(params, rate); !s) return s;
     const double n_lta = window_samples(rate, params.tlta);
     if (Status s = check_length(params, rate, n_lta + 2.0, samples); !s) return s;
     const double n_sta = window_samples(rate, params.tsta);
-    if (n_sta > static_cast<double>(samples))
-        return Status::failure(printf_text("The short-term window of %g s is longer than the trace of %zu samples.",
-                                           params.tsta, samples));
     n_lta_ = static_cast<int>(n_lta);
     n_sta_ = static_cast<int>(n_sta);
     count_ = 0;
@@ -133,6 +171,12 @@ std::uint16_t CVelmoraDetector::estimate(Estimator& est, std::uint16_t t, std::u
     return d;
 }
 
+std::uint16_t CVelmoraDetector::recorder_level(float v) {
+    const double whole = std::isfinite(v) ? std::trunc(static_cast<double>(v)) : 0.0;
+    const auto offset_binary = static_cast<std::uint16_t>(std::clamp(whole + 32768.0, 0.0, 65535.0));
+    return static_cast<std::uint16_t>(offset_binary >> 1);
+}
+
 CVelmoraDetector::Fixed CVelmoraDetector::fixed_level(double k) {
     const double whole = std::trunc(k);
     Fixed f;
@@ -165,11 +209,7 @@ Status CVelmoraDetector::start(double rate, std::size_t samples) {
 }
 
 bool CVelmoraDetector::step(float v) {
-    // The low 16 bits of the whole part, halved into 0 ... 32767.
-    const double whole = std::isfinite(v) ? std::trunc(static_cast<double>(v)) : 0.0;
-    const auto bits = static_cast<std::uint16_t>(static_cast<long long>(whole));
-    const auto u = static_cast<std::uint16_t>(bits >> 1);
-
+    const std::uint16_t u = recorder_level(v);
     const std::uint16_t d = estimate(dc_, period_, u);
     estimate(sta_, n_sta_, d);
     estimate(lta_, n_lta_, d);
@@ -185,14 +225,23 @@ bool CVelmoraDetector::step(float v) {
     return answer;
 }
 
+DetectorRun detect_onsets(CKRODetector& detector, std::span<const float> samples, double rate, EpochTime span_start) {
+    return run(detector, samples, rate, span_start);
+}
+
+DetectorRun detect_onsets(CVelmoraDetector& detector, std::span<const float> samples, double rate,
+                          EpochTime span_start) {
+    return run(detector, samples, rate, span_start);
+}
+
 std::optional<DetectionList> run_detector(CKRODetector& detector, std::span<const float> samples, double rate,
                                           EpochTime span_start, Messenger& messenger) {
-    return run(detector, samples, rate, span_start, messenger);
+    return run_shown(detector, samples, rate, span_start, messenger);
 }
 
 std::optional<DetectionList> run_detector(CVelmoraDetector& detector, std::span<const float> samples, double rate,
                                           EpochTime span_start, Messenger& messenger) {
-    return run(detector, samples, rate, span_start, messenger);
+    return run_shown(detector, samples, rate, span_start, messenger);
 }
 
 std::optional<std::span<const float>> kro_detector_input(const DetectorParams& params, std::span<const float> raw,

@@ -37,6 +37,14 @@ struct DetectorParams {
 // missing values take "10.", "1.", "4." and "0". Filter is on when its text
 // starts with anything but '0'.
 DetectorParams read_detector_params(const SettingsTree& tree, std::string_view sta, std::string_view chan);
+// Writes Tlta, Tsta and K ("%f") under "KRO\Detector\<sta>\<chan>", and
+// Filter ("1" or "0") when `with_filter` is set.
+Status write_detector_params(SettingsTree& tree, std::string_view sta, std::string_view chan,
+                             const DetectorParams& params, bool with_filter);
+
+// The ranges the detector sheet accepts: Tlta 1-999 s, Tsta 0.1-999 s and
+// shorter than Tlta, K 1-1000, all finite.
+Status check_detector_settings(const DetectorParams& params);
 
 class CKRODetector {
 public:
@@ -45,8 +53,9 @@ public:
     // Prepares a run over `samples` samples at `rate` samples per second:
     // nLTA = trunc(rate * Tlta), nSTA = trunc(rate * Tsta), fresh windows,
     // count 0. Refused: a rate, windows or a level K that are not positive
-    // numbers, windows shorter than one sample, and windows the series
-    // cannot fill (fewer than nLTA + 3 samples, or fewer than nSTA).
+    // numbers, a short-term window not shorter than the long-term one,
+    // windows shorter than one sample, and a series the long-term window
+    // cannot fill (fewer than nLTA + 3 samples).
     Status start(double rate, std::size_t samples);
     // Feeds one sample; true when it is above the detection level.
     bool step(float v);
@@ -88,6 +97,11 @@ public:
     // One step of an estimator with time constant t; gives the deviation of
     // x from the estimate before the step.
     static std::uint16_t estimate(Estimator& e, std::uint16_t t, std::uint16_t x);
+    // A signed sample on the recorder's scale: its whole part in offset
+    // binary (+32768, held within 0 ... 65535), halved into 0 ... 32767, so
+    // that a sample of 0 is kZeroLevel and the sign never wraps.
+    static std::uint16_t recorder_level(float v);
+    static constexpr std::int16_t kZeroLevel = 16384;
     // K as integer part and fraction * 65535.
     static Fixed fixed_level(double k);
 
@@ -100,7 +114,8 @@ private:
     std::uint16_t n_lta_ = 0, n_sta_ = 0, period_ = 0;
     std::int32_t count_ = 0;
     Fixed k_{};
-    Estimator dc_{}, sta_{}, lta_{};
+    Estimator dc_{kZeroLevel, 0};  // starts at the level of a zero sample
+    Estimator sta_{}, lta_{};
     Fixed ratio_{};
     bool above_ = false;
 };
@@ -112,9 +127,20 @@ struct Detection {
 };
 using DetectionList = std::vector<Detection>;
 
+// What a run gives: the detections, or the reason the start was refused.
+struct DetectorRun {
+    Status status;
+    DetectionList detections;
+};
+
 // Runs a detector over a pane's samples (n samples from span_start at rate
 // samples per second) and gives one detection per rising edge, at
-// span_start + i / rate. A refused start (see `start`) is shown as an error
+// span_start + i / rate. Touches nothing but the detector.
+DetectorRun detect_onsets(CKRODetector& detector, std::span<const float> samples, double rate, EpochTime span_start);
+DetectorRun detect_onsets(CVelmoraDetector& detector, std::span<const float> samples, double rate,
+                          EpochTime span_start);
+
+// As detect_onsets; a refused start (see `start`) is shown as an error
 // message and gives nothing.
 std::optional<DetectionList> run_detector(CKRODetector& detector, std::span<const float> samples, double rate,
                                           EpochTime span_start, Messenger& messenger);

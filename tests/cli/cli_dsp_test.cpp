@@ -86,12 +86,12 @@ protected:
         store("SHN", flat);
     }
 
-    void store(const std::string& chan, const std::vector<float>& samples) {
-        const std::string relative = "SYN\\" + chan + ".dat";
+    void store(const std::string& chan, const std::vector<float>& samples, const std::string& sta = "SYN") {
+        const std::string relative = sta + "\\" + chan + ".dat";
         ASSERT_TRUE(write_store_file(join_stored_path(data_folder(), relative),
-                                     store_header("SYN", chan, kSynStart, 60.0, 100.0), samples));
+                                     store_header(sta, chan, kSynStart, 60.0, 100.0), samples));
         FileListRow row;
-        row.sta = "SYN";
+        row.sta = sta;
         row.ch = chan;
         row.cpath = relative;
         row.tbegin = kSynStart;
@@ -226,13 +226,13 @@ TEST_F(CliDsp, DetectorsFindTheBurst) {
         std::vector<std::string> detections;  // "detection <epoch>" prefixes
     } cases[] = {
         {{"SYN", "SHZ", "1300000000", "1300000060", "--sta", "0.5", "--lta", "10", "--k", "4"},
-         "detector=KRO tsta=0.5 tlta=10 k=4 samples=6000\n",
+         "detector=KRO tsta=0.5 tlta=10 k=4 filter=off samples=6000\n",
          {"detection 1300000030.0"}},
         {{"SYN", "SHZ", "1300000000", "1300000060", "--velmora", "--sta", "0.5", "--lta", "10", "--k", "4"},
-         "detector=Velmora tsta=0.5 tlta=10 k=4 samples=6000\n",
+         "detector=Velmora tsta=0.5 tlta=10 k=4 filter=off samples=6000\n",
          {"detection 1300000030."}},
         {{"SYN", "SHN", "1300000000", "1300000060", "--sta", "0.5", "--lta", "10", "--k", "4"},
-         "detector=KRO tsta=0.5 tlta=10 k=4 samples=6000\n",
+         "detector=KRO tsta=0.5 tlta=10 k=4 filter=off samples=6000\n",
          {}},
     };
     for (const auto& c : cases) {
@@ -249,7 +249,7 @@ TEST_F(CliDsp, DetectDefaultsAndProblems) {
     // Without options the channel's stored settings apply: 10 s, 1 s, K 4.
     const CliRun defaults = run(run_detect, {"SYN", "SHN", "1300000000", "1300000060"});
     ASSERT_EQ(defaults.status, cli::kExitOk) << defaults.err;
-    EXPECT_EQ(defaults.out.rfind("detector=KRO tsta=1 tlta=10 k=4 samples=6000\n", 0), 0u) << defaults.out;
+    EXPECT_EQ(defaults.out.rfind("detector=KRO tsta=1 tlta=10 k=4 filter=off samples=6000\n", 0), 0u) << defaults.out;
 
     const struct {
         std::string name;
@@ -298,6 +298,62 @@ TEST_F(CliDsp, DetectRefusesUnusableStoredSettings) {
         const CliRun given = run(run_detect, {"SYN", "SHZ", "1300000000", "1300000060", "--k", "4"});
         EXPECT_EQ(given.status, cli::kExitOk) << value << ": " << given.err;
         ASSERT_TRUE(settings.delete_key(key));
+    }
+}
+
+// The detector's filter flag (stored, or --filter / --raw) decides what the
+// KRO detector reads: a weak 2 Hz burst at 30 s over a steady floor, under
+// strong noise at the Nyquist frequency, is found only on the trace
+// filtered with the channel's record (band-pass 0-5 Hz), the way a
+// filtered pane shows it.
+TEST_F(CliDsp, DetectHonoursTheDetectorsFilterFlag) {
+    add_station("FLT", 48.5, 11.5, 0.5, {"SHZ"}, 100.0);
+    std::vector<float> x(6000);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double t = static_cast<double>(i) / 100.0;
+        double v = i % 2 ? 10.0 : -10.0;
+        for (const double f : {1.0, 2.7, 3.9}) v += 0.2 * std::sin(2.0 * M_PI * f * t);  // a steady floor in the band
+        if (t >= 30.0 && t < 35.0) v += 3.0 * std::sin(2.0 * M_PI * 2.0 * t);
+        x[i] = static_cast<float>(v);
+    }
+    store("SHZ", x, "FLT");
+    const std::string key = "KRO\\Detector\\FLT\\SHZ";
+    const std::vector<std::string> window = {"FLT", "SHZ", "1300000000", "1300000060"};
+    const auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = window;
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    };
+    const std::string filtered = "filter=" + filter_description(default_filter_record(), true);
+    const struct {
+        std::string name, stored_filter;
+        std::vector<std::string> args;
+        std::string filter;
+        std::size_t detections;
+    } cases[] = {
+        {"stored off", "0", window, "filter=off", 0},
+        {"stored on", "1", window, filtered, 1},
+        {"--raw over stored on", "1", with({"--raw"}), "filter=off", 0},
+        {"--filter over stored off", "0", with({"--filter"}), filtered, 1},
+        {"Velmora never filters", "1", with({"--velmora"}), "filter=off", 0},
+    };
+    for (const auto& c : cases) {
+        SettingsTree settings;
+        ASSERT_TRUE(settings.load(user_settings_path()));
+        ASSERT_TRUE(settings.set_text(key, "Filter", c.stored_filter));
+        const CliRun r = run(run_detect, c.args);
+        ASSERT_EQ(r.status, cli::kExitOk) << c.name << ": " << r.err;
+        EXPECT_NE(r.out.find(" " + c.filter + " samples=6000\n"), std::string::npos) << c.name << ": " << r.out;
+        EXPECT_NE(r.out.find("detections=" + std::to_string(c.detections) + "\n"), std::string::npos)
+            << c.name << ": " << r.out;
+        if (const auto at = r.out.find("detection "); c.detections == 1 && at != std::string::npos) {
+            EXPECT_NEAR(std::stod(r.out.substr(at + 10)), kSynStart + 30.0, 0.5) << r.out;  // zero phase rings ahead
+        }
+    }
+    for (const auto& args : {with({"--filter", "--raw"}), with({"--velmora", "--filter"})}) {
+        const CliRun r = run(run_detect, args);
+        EXPECT_EQ(r.status, cli::kExitUsage) << args.back();
+        EXPECT_EQ(r.out, "");
     }
 }
 

@@ -109,6 +109,34 @@ TEST(VelmoraDetector, CannotTriggerBeforeTwiceBothWindows) {
     EXPECT_EQ(indices(*list, 0.0, rate).front(), 441u);
 }
 
+// Signed samples enter on the offset-binary scale, clamped rather than
+// wrapped: a trace swinging through 0 stays a small swing.
+TEST(VelmoraDetector, SignedSamplesOnTheRecordersScale) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float v;
+        std::uint16_t level;
+    } cases[] = {{0.0f, 16384},      {1.9f, 16384},     {-0.9f, 16384}, {-1.0f, 16383}, {2.0f, 16385},
+                 {-32768.0f, 0},     {32767.0f, 32767}, {1e9f, 32767},  {-1e9f, 0},     {nan, 16384}};
+    for (const auto& c : cases) EXPECT_EQ(CVelmoraDetector::recorder_level(c.v), c.level) << c.v;
+
+    // Microseisms of +-500 counts with a burst at 60 s: detections at the burst only.
+    const double rate = 100.0;
+    std::vector<float> x(9000);
+    const auto burst = noise(x.size(), 8000.0f, 21);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(500.0 * std::sin(2.0 * M_PI * 0.2 * static_cast<double>(i) / rate)) +
+               (i >= 6000 && i < 6300 ? burst[i] : 0.0f);
+    CVelmoraDetector detector;
+    RecordingMessenger messenger;
+    const auto list = run_detector(detector, x, rate, 0.0, messenger);
+    ASSERT_TRUE(list);
+    ASSERT_FALSE(list->empty());
+    EXPECT_GE(list->front().time, 60.0);
+    EXPECT_LT(list->front().time, 61.0);  // within the short-term time constant of the onset
+    for (const Detection& d : *list) EXPECT_LT(d.time, 64.0);
+}
+
 TEST(VelmoraDetector, FixedPointLevelAndEstimatorSteps) {
     struct Level {
         double k;
@@ -164,7 +192,8 @@ TEST(Detectors, UnusableRunsAreRefused) {
         {10, 1, -4, 100, 5000, "detection level K", "detection level K"},
         {10, 1, inf, 100, 5000, "detection level K", "detection level K"},
         {10, 1, 1e6, 100, 5000, nullptr, "does not fit the fixed-point detector"},
-        {10, 200, 4, 100, 5000, "short-term window of 200 s is longer", "answers only after 42001 samples"},
+        {10, 200, 4, 100, 5000, "must be shorter than the long-term one", "must be shorter than the long-term one"},
+        {10, 10, 4, 100, 5000, "must be shorter than the long-term one", "must be shorter than the long-term one"},
         // KRO answers from sample nLTA + 2 on, Velmora from P + 1 = 2 (nLTA + nSTA) + 1.
         {10, 1, 4, 100, 1002, "answers only after 1002 samples", "answers only after 2201 samples"},
         {10, 1, 4, 100, 1003, nullptr, "answers only after 2201 samples"},

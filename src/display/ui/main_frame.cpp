@@ -13,6 +13,7 @@
 #include "display/ui/database_marks.hpp"
 #include "display/ui/location_commands.hpp"
 #include "display/ui/lse_dialog.hpp"
+#include "display/ui/detector_commands.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
@@ -60,6 +61,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
     create_children();
     build_menus();
     register_frame_commands();
+    detectors_ = std::make_unique<DetectorCommands>(*waveforms_, dispatcher_, ctx_);
+    detectors_->install();
     if (workstation) {
         data_ = std::make_unique<DataCommands>(*this, *workstation);
         data_->install();

@@ -27,6 +27,7 @@ class PickCommands;
 class DatabaseMarks;
 class LocationCommands;
 class TravelTimeCommands;
+class DetectorCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<DatabaseMarks> database_marks_;
     std::unique_ptr<LocationCommands> location_;
     std::unique_ptr<TravelTimeCommands> travel_times_;
+    std::unique_ptr<DetectorCommands> detectors_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

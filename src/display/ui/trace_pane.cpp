@@ -62,6 +62,29 @@ void TracePane::assign(const ChannelDescription& channel, const TimeWindow& span
     interval_ = {};
     drop_processed();
     filter_ = channel.filter;
+    // The detections belong to the channel shown before; the Velmora
+    // detector keeps its DC level.
+    detectors_.detections.clear();
+    const DetectorParams params =
+        env_.settings ? read_detector_params(*env_.settings, channel.sta, channel.chan) : DetectorParams{};
+    detectors_.kro.params = params;
+    detectors_.velmora.params = params;
+}
+
+void TracePane::set_detector_params(DetectorKind kind, const DetectorParams& params) {
+    if (kind == DetectorKind::Kro) detectors_.kro.params = params;
+    else detectors_.velmora.params = params;
+}
+
+void TracePane::take_detector_result(const DetectionList& detections, const CVelmoraDetector& velmora) {
+    detectors_.detections = detections;
+    detectors_.velmora = velmora;
+    update();
+}
+
+void TracePane::clear_detections() {
+    detectors_.detections.clear();
+    update();
 }
 
 void TracePane::save_time_window() {
@@ -486,6 +509,8 @@ void TracePane::paint_marks(QPainter& p, const PaneGeometry& g) {
         paint_processed_trace(p, ps, processed_, processed_offset_, 1.0 / processed_rate_, env_.look.label_font, scratch_);
     }
 
+    paint_detections(p, g);
+
     // Interval marks.
     if (interval_.present) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -534,6 +559,26 @@ void TracePane::paint_marks(QPainter& p, const PaneGeometry& g) {
     if (common_cursor_x_) {
         p.setPen(QColor(211, 211, 211));
         p.drawLine(*common_cursor_x_, plot_top, *common_cursor_x_, plot_bottom);
+    }
+}
+
+void TracePane::paint_detections(QPainter& p, const PaneGeometry& g) {
+    if (detectors_.detections.empty()) return;
+    const TraceScale scale = raw_scale();
+    const int plot_top = g.plot_top_y();
+    const int plot_bottom = g.plot_bottom_y();
+    QFont font("Arial");
+    font.setPixelSize(18);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const QColor grey(128, 128, 128);
+    for (const Detection& d : detectors_.detections) {
+        if (d.time < view_.span_start || d.time > view_.span_end()) continue;
+        const int x = static_cast<int>(scale.x_of(d.time));
+        p.setPen(QPen(grey, 3));
+        p.drawLine(x, plot_top, x, plot_bottom);
+        p.setPen(grey);
+        p.drawText(x + 3, plot_top + fm.ascent(), "D");
     }
 }
 

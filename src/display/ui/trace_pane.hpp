@@ -18,6 +18,7 @@
 #include "display/trace_view.hpp"
 #include "display/ui/trace_painter.hpp"
 #include "dsp/filter_record.hpp"
+#include "dsp/pane_detection.hpp"
 
 namespace kro {
 
@@ -137,6 +138,7 @@ public:
     bool formula_trace() const { return formula_trace_; }
     const std::vector<float>& processed() const { return processed_; }
     double processed_rate() const { return processed_rate_; }
+    double processed_offset() const { return processed_offset_; }
     void set_show_processed(bool on);
 
     // The pane's filter record (the channel's, until a filter is applied).
@@ -153,6 +155,14 @@ public:
     // the filtered series as the processed buffer.
     Status filtered_series(const FilterRecord& record, std::vector<float>& samples) const;
     void take_filtered(const FilterRecord& record, std::vector<float> samples);
+
+    // The pane's two detectors (their parameters read from KRO\Detector
+    // for the channel on assign) and its detections, drawn as "D" marks.
+    const PaneDetectors& detectors() const { return detectors_; }
+    void set_detector_params(DetectorKind kind, const DetectorParams& params);
+    // The outcome of a run: its detections, and the Velmora detector's state.
+    void take_detector_result(const DetectionList& detections, const CVelmoraDetector& velmora);
+    void clear_detections();
 
     // The raw data on a regular series of trunc(span length x rate) samples.
     std::vector<float> series() const;
@@ -195,6 +205,7 @@ private:
     int text_height() const;
     void paint_title_strip(QPainter& p, const PaneGeometry& g);
     void paint_marks(QPainter& p, const PaneGeometry& g);
+    void paint_detections(QPainter& p, const PaneGeometry& g);
     void read_database_marks();
     void paint_database_marks(QPainter& p, const PaneGeometry& g);
     void redraw_limits_changed();
@@ -219,6 +230,7 @@ private:
     bool filtered_ = false;
     bool formula_trace_ = false;
     FilterRecord filter_ = default_filter_record();
+    PaneDetectors detectors_;
 
     bool active_ = false;
     bool main_ = false;
