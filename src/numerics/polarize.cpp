@@ -143,7 +143,10 @@ PolarizationResult Polarize(const double* z, const double* x, const double* y, s
         ey = cxx >= cyy ? 0.0 : 1.0;
     }
     double alpha = std::acos(std::clamp(ex, -1.0, 1.0)) * kDegrees;
-    if (czy < 0.0) alpha += 180.0;
+    // The line's direction is resolved by how Z moves with the motion along
+    // it. (With the Z-Y covariance alone, an arrival from due north or
+    // south, whose Y motion is only noise, would point either way.)
+    if (ex * czx + ey * czy < 0.0) alpha += 180.0;
     alpha = alpha < 180.0 ? alpha + 180.0 : alpha - 180.0;
     r.horizontal_azimuth = static_cast<float>(alpha);
     // 5. Eigen decomposition in single precision.

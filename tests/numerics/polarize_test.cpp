@@ -83,6 +83,24 @@ TEST(Polarize, InclinedLineGivesItsAzimuthAndExitAngle) {
     }
 }
 
+TEST(Polarize, HorizontalAzimuthIsThePWaveBackAzimuth) {
+    // A P wave moves the ground up and away from the source (compression)
+    // or down and towards it: the horizontal azimuth points back to the
+    // source either way, also for arrivals from due north or south, where
+    // the east component holds only noise.
+    for (const double back_azimuth : {0.0, 45.0, 90.0, 180.0, 200.0, 270.0, 359.0})
+        for (const double polarity : {1.0, -1.0}) {
+            const double i = 35.0 * kRad, b = back_azimuth * kRad;
+            const PolarizationResult r = line_motion(polarity * std::cos(i), -polarity * std::sin(i) * std::cos(b),
+                                                     -polarity * std::sin(i) * std::sin(b), 0.01)
+                                             .polarize();
+            const double off = std::remainder(r.horizontal_azimuth - back_azimuth, 360.0);
+            EXPECT_LT(std::abs(off), 0.5) << back_azimuth << " polarity " << polarity << " got "
+                                          << r.horizontal_azimuth;
+            EXPECT_NEAR(r.exit_angle, 35.0, 0.5);
+        }
+}
+
 TEST(JacobiEigen3, AgreesWithEigenOnRandomSymmetricMatrices) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);

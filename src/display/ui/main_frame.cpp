@@ -13,6 +13,7 @@
 #include "display/ui/database_marks.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
+#include "display/ui/polarization_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
@@ -64,6 +65,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         picks_->install();
         database_marks_ = std::make_unique<DatabaseMarks>(*waveforms_, *workstation);
         database_marks_->install();
+        polarization_ = std::make_unique<PolarizationCommands>(*this, *workstation);
+        polarization_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

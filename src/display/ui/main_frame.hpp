@@ -24,6 +24,7 @@ namespace kro {
 class DataCommands;
 class PhaseListWindow;
 class PickCommands;
+class PolarizationCommands;
 class DatabaseMarks;
 class Workstation;
 
@@ -42,6 +43,7 @@ public:
     // Null without a workstation.
     DataCommands* data_commands() { return data_.get(); }
     PickCommands* pick_commands() { return picks_.get(); }
+    PolarizationCommands* polarization_commands() { return polarization_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<DataCommands> data_;
     std::unique_ptr<PickCommands> picks_;
     std::unique_ptr<DatabaseMarks> database_marks_;
+    std::unique_ptr<PolarizationCommands> polarization_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
