@@ -54,7 +54,7 @@ SEISMIC_PHASE* store_polarization(KROPhases& picks, std::span<const std::pair<in
         SEISMIC_PHASE* pick = picks.find_phase(station, channel, phase_index);
         if (!pick) continue;
         pick->azimuth_valid = 1;
-        pick->azimuth = result.horizontal_azimuth;
+        pick->azimuth = result.azimuth;
         pick->emergence_angle = result.exit_angle;
         pick->planarity = result.planarity;
         pick->rectilinearity = result.rectilinearity;

@@ -35,11 +35,11 @@ std::optional<ComponentRef> resolve_component(std::string_view name, std::span<c
 
 // Gives the first pick named `phase_index` on one of `channels` (station
 // index, slot; searched in that order) the polarization: the azimuth valid
-// flag, the azimuth of approach (the horizontal azimuth, which points back
-// to the source; the three-dimensional one may point away), the emergence
-// angle (exit angle), planarity and rectilinearity; the pick becomes this
-// processing's own. Null when none of the channels has such a pick;
-// nothing changes then.
+// flag, the azimuth of approach (the azimuth of the principal direction in
+// three dimensions, which weighs the horizontal motion by the vertical
+// one), the emergence angle (exit angle), planarity and rectilinearity;
+// the pick becomes this processing's own. Null when none of the channels
+// has such a pick; nothing changes then.
 SEISMIC_PHASE* store_polarization(KROPhases& picks, std::span<const std::pair<int, int>> channels, int phase_index,
                                   const PolarizationResult& result);
 

@@ -47,8 +47,8 @@ TEST(StorePolarization, TheFirstChannelWithThePhaseTakesTheResult) {
     picks.insert_phase(p);
 
     PolarizationResult r;
-    r.horizontal_azimuth = 231.5f;
-    r.azimuth = 51.5f;  // the same line, the other way: not the one stored
+    r.horizontal_azimuth = 240.0f;  // from the horizontals alone: not the one stored
+    r.azimuth = 231.5f;
     r.exit_angle = 28.0f;
     r.planarity = 0.9f;
     r.rectilinearity = 0.95f;

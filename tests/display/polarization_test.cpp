@@ -230,7 +230,7 @@ private Q_SLOTS:
             combo->setCurrentIndex(combo->findText("P"));
             on_next_modal([&](QWidget* result) {
                 QCOMPARE(result->windowTitle(), QString("Azimuth"));
-                shown_azimuth = result->findChild<QLineEdit*>("horizontal_azimuth")->text();
+                shown_azimuth = result->findChild<QLineEdit*>("azimuth")->text();
                 click(result, "ok");
             });
             click(w, "calculate");

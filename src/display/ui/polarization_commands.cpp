@@ -221,7 +221,7 @@ void PolarizationCommands::azimuth_by_three_components() {
             ws_.context.notifier.notify_picks_changed({{p->channel().sta, p->channel().chan}});
             break;
         }
-    status("Azimuth " + QString::number(result->horizontal_azimuth, 'f', 1).toStdString() + " stored with phase " +
+    status("Azimuth " + QString::number(result->azimuth, 'f', 1).toStdString() + " stored with phase " +
            phase);
 }
 
