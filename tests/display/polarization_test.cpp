@@ -45,10 +45,13 @@ constexpr double kRadians = std::numbers::pi / 180.0;
 class PlaneWaveSource final : public ChannelSource {
 public:
     double back_azimuth = 60.0, incidence = 30.0, polarity = 1.0;
+    std::string missing;  // a channel without data
+    std::string flat;     // a channel of zeros
 
     Status load(const ChannelDescription& channel, EpochTime t0, double duration, KRODataBlockArray& out) override {
         out.clear();
         out.set_names(channel.sta, channel.chan);
+        if (channel.chan == missing) return {};
         const double sps = channel.sps;
         const double baz = back_azimuth * kRadians, inc = incidence * kRadians;
         const char component = channel.chan.back();
@@ -66,7 +69,9 @@ public:
             const double wavelet = (1.0 - 2.0 * a * a) * std::exp(-a * a);
             state = state * 1664525u + 1013904223u;
             const double noise = (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 10.0;
-            block.samples[k] = static_cast<float>(200.0 + polarity * 1000.0 * direction * wavelet + noise);
+            block.samples[k] = channel.chan == flat ? 0.0f
+                                                    : static_cast<float>(200.0 + polarity * 1000.0 * direction * wavelet +
+                                                                         noise);
         }
         out.append(std::move(block));
         return {};
@@ -315,6 +320,34 @@ private Q_SLOTS:
         QCOMPARE(messenger.boxes.size(), std::size_t{1});
         QVERIFY(messenger.boxes[0].text.find("the azimuth is not stored") != std::string::npos);
         QCOMPARE(ws->event.picks.count(), 0);
+
+        // An interval of two samples, a flat component, a component without data.
+        struct Fault {
+            const char* missing;
+            const char* flat;
+            double length;  // s
+            const char* message;
+        };
+        for (const Fault& f : {Fault{"", "", 0.015, "select a longer interval (at least 3 samples)"},
+                               Fault{"", "HHN", 0.7, "its polarization cannot be measured"},
+                               Fault{"HHE", "", 0.7, "(FUR:HHE) holds no data over its time span"}}) {
+            messenger.boxes.clear();
+            source.missing = f.missing;
+            source.flat = f.flat;
+            for (TracePane* p : zne) {
+                p->reload();
+                p->rebuild();
+            }
+            zne[2]->set_interval(interval_from_times(kOnset - 0.3, kOnset - 0.3 + f.length, 100.0));
+            on_next_modal([](QWidget* w) {
+                click(w, "calculate");
+                click(w, "cancel");
+            });
+            QVERIFY(frame->run_command(Receiver::Waveform, 32711));
+            QCOMPARE(messenger.boxes.size(), std::size_t{1});
+            QVERIFY2(messenger.boxes[0].text.find(f.message) != std::string::npos, messenger.boxes[0].text.c_str());
+        }
+        source.missing = source.flat = "";
 
         // Components at 100 and 50 samples per second.
         messenger.boxes.clear();

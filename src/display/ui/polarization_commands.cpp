@@ -28,6 +28,14 @@ ComponentPane describe(const TracePane& p) {
     return c;
 }
 
+constexpr std::size_t kMinimumWindow = 3;
+
+// The five zeros of a window whose covariance matrix is singular.
+bool is_singular(const PolarizationResult& r) {
+    return r.horizontal_azimuth == 0.0f && r.azimuth == 0.0f && r.exit_angle == 0.0f && r.planarity == 0.0f &&
+           r.rectilinearity == 0.0f;
+}
+
 std::string channel_text(const TracePane& p) { return p.channel().sta + ":" + p.channel().chan; }
 
 const char* measure_caption(PolarizationMeasure m) {
@@ -193,9 +201,23 @@ void PolarizationCommands::azimuth_by_three_components() {
                 error_box(error);
                 return false;
             }
+            // Two samples or fewer always give a singular covariance.
+            if (main.has_selection && main.selected_samples < kMinimumWindow) {
+                messenger.beep();
+                error_box("The selected interval holds " + std::to_string(main.selected_samples) +
+                          " samples: select a longer interval (at least " + std::to_string(kMinimumWindow) +
+                          " samples) in the main window");
+                return false;
+            }
             result = azimuth_of_selection(main, {(*c)[0].samples, (*c)[0].sample_interval},
                                           {(*c)[1].samples, (*c)[1].sample_interval},
                                           {(*c)[2].samples, (*c)[2].sample_interval}, messenger);
+            if (result && is_singular(*result)) {
+                messenger.beep();
+                error_box("The motion over the interval has no extent in one direction (a flat or missing "
+                          "component?): its polarization cannot be measured");
+                result.reset();
+            }
             phase = request.phase;
             return result.has_value();
         },
