@@ -238,11 +238,12 @@ void PolarizationCommands::azimuth_by_three_components() {
                           " or " + channel_text(*zxy[2]) + ": the azimuth is not stored. Mark the phase first.");
         return;
     }
-    for (const TracePane* p : w.panes())
-        if (p->channel().station_index == pick->station_index && p->channel().channel_index == pick->channel_index) {
-            ws_.context.notifier.notify_picks_changed({{p->channel().sta, p->channel().chan}});
-            break;
-        }
+    // The pick is on one of the component panes' channels.
+    std::vector<ChannelName> changed;
+    for (const TracePane* p : zxy)
+        if (p->channel().station_index == pick->station_index && p->channel().channel_index == pick->channel_index)
+            changed = {{p->channel().sta, p->channel().chan}};
+    ws_.context.notifier.notify_picks_changed(changed);
     status("Azimuth " + QString::number(result->azimuth, 'f', 1).toStdString() + " stored with phase " +
            phase);
 }
