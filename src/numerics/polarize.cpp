@@ -143,7 +143,10 @@ PolarizationResult Polarize(const double* z, const double* x, const double* y, s
         ey = cxx >= cyy ? 0.0 : 1.0;
     }
     double alpha = std::acos(std::clamp(ex, -1.0, 1.0)) * kDegrees;
-    if (czy < 0.0) alpha += 180.0;
+    // The line's direction is resolved by how Z moves with the motion along
+    // it. (With the Z-Y covariance alone, an arrival from due north or
+    // south, whose Y motion is only noise, would point either way.)
+    if (ex * czx + ey * czy < 0.0) alpha += 180.0;
     alpha = alpha < 180.0 ? alpha + 180.0 : alpha - 180.0;
     r.horizontal_azimuth = static_cast<float>(alpha);
     // 5. Eigen decomposition in single precision.
@@ -154,8 +157,12 @@ PolarizationResult Polarize(const double* z, const double* x, const double* y, s
     }};
     const Eigen3 e = jacobi_eigen3(c);
     const float l1 = e.values[0], l2 = e.values[1], l3 = e.values[2];
-    // 6. Direction of the principal motion.
-    const double uz = e.vectors[0][0], ux = e.vectors[1][0], uy = e.vectors[2][0];
+    // 6. Direction of the principal motion. The eigenvector's sign is free:
+    // it is taken pointing up, so that the azimuth is the side the motion
+    // comes from (the back azimuth of a P wave of either polarity) and does
+    // not flip by 180 degrees between equivalent windows.
+    const double sign = e.vectors[0][0] < 0.0f ? -1.0 : 1.0;
+    const double uz = sign * e.vectors[0][0], ux = sign * e.vectors[1][0], uy = sign * e.vectors[2][0];
     double azimuth = std::atan2(-uy, -ux) * kDegrees;
     if (azimuth < 0.0) azimuth += 360.0;
     r.azimuth = static_cast<float>(azimuth);

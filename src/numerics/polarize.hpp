@@ -8,8 +8,14 @@
 namespace kro {
 
 struct PolarizationResult {
-    float horizontal_azimuth = 0.0f;  // direction of the horizontal polarization line, 0-360 degrees
-    float azimuth = 0.0f;             // azimuth of the principal direction in 3-D, 0-360 degrees
+    // Direction of the horizontal polarization line, 0-360 degrees, towards
+    // the side where the vertical motion is opposite to the horizontal one:
+    // the back azimuth of a P wave, whatever its polarity.
+    float horizontal_azimuth = 0.0f;
+    // Azimuth of the principal direction in 3-D, 0-360 degrees: opposite to
+    // the horizontal part of the upward principal direction, so the back
+    // azimuth of a P wave whatever its polarity.
+    float azimuth = 0.0f;
     float exit_angle = 0.0f;          // angle of the principal direction from the vertical, 0-90 degrees
     float planarity = 0.0f;           // 1 - 2*l3/(l1 + l2), 0-1
     float rectilinearity = 0.0f;      // 1 - (l2 + l3)/(2*l1), 0-1

@@ -83,6 +83,30 @@ TEST(Polarize, InclinedLineGivesItsAzimuthAndExitAngle) {
     }
 }
 
+TEST(Polarize, BothAzimuthsAreThePWaveBackAzimuth) {
+    // A P wave moves the ground up and away from the source (compression)
+    // or down and towards it: both azimuths point back to the source
+    // either way; the horizontal one also for arrivals from due north or
+    // south, where the east component holds only noise.
+    for (const double back_azimuth : {0.0, 45.0, 90.0, 180.0, 200.0, 270.0, 359.0})
+        for (const double polarity : {1.0, -1.0})
+            for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+                const double incidence = seed % 2 ? 35.0 : 65.0;
+                const double i = incidence * kRad, b = back_azimuth * kRad;
+                const PolarizationResult r =
+                    line_motion(polarity * std::cos(i), -polarity * std::sin(i) * std::cos(b),
+                                -polarity * std::sin(i) * std::sin(b), 0.01, seed)
+                        .polarize();
+                const double off = std::remainder(r.horizontal_azimuth - back_azimuth, 360.0);
+                EXPECT_LT(std::abs(off), 0.5) << back_azimuth << " polarity " << polarity << " seed " << seed
+                                              << " got " << r.horizontal_azimuth;
+                const double off_3d = std::remainder(r.azimuth - back_azimuth, 360.0);
+                EXPECT_LT(std::abs(off_3d), 0.5) << back_azimuth << " polarity " << polarity << " seed " << seed
+                                                 << " got " << r.azimuth;
+                EXPECT_NEAR(r.exit_angle, incidence, 0.5);
+            }
+}
+
 TEST(JacobiEigen3, AgreesWithEigenOnRandomSymmetricMatrices) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);

@@ -16,6 +16,7 @@
 #include "display/ui/detector_commands.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
+#include "display/ui/polarization_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
@@ -78,6 +79,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         });
         travel_times_ = std::make_unique<TravelTimeCommands>(*this, *workstation);
         travel_times_->install();
+        polarization_ = std::make_unique<PolarizationCommands>(*this, *workstation);
+        polarization_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

@@ -24,6 +24,7 @@ namespace kro {
 class DataCommands;
 class PhaseListWindow;
 class PickCommands;
+class PolarizationCommands;
 class DatabaseMarks;
 class LocationCommands;
 class TravelTimeCommands;
@@ -47,6 +48,7 @@ public:
     PickCommands* pick_commands() { return picks_.get(); }
     LocationCommands* location_commands() { return location_.get(); }
     TravelTimeCommands* travel_time_commands() { return travel_times_.get(); }
+    PolarizationCommands* polarization_commands() { return polarization_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -103,6 +105,7 @@ private:
     std::unique_ptr<LocationCommands> location_;
     std::unique_ptr<TravelTimeCommands> travel_times_;
     std::unique_ptr<DetectorCommands> detectors_;
+    std::unique_ptr<PolarizationCommands> polarization_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

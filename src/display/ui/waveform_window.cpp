@@ -557,6 +557,7 @@ void WaveformWindow::toggle_active(TracePane& pane) {
     if (!pane.is_active()) {
         pane.set_active(true, next_screen_number(screens));
         set_main_pane(pane);
+        if (hooks_.pane_activated) hooks_.pane_activated(pane);
         return;
     }
     const auto index = static_cast<std::size_t>(std::find(panes_.begin(), panes_.end(), &pane) - panes_.begin());

@@ -48,6 +48,8 @@ struct WaveformHooks {
     // The filter page on a record; true when the analyst applied it.
     // Without it, the window's own filter page.
     std::function<bool(FilterRecord&)> edit_filter;
+    // A pane was activated (it has its screen number and is main).
+    std::function<void(TracePane&)> pane_activated;
 };
 
 // The keys of the window and the commands they run: P pick mode, Left and
