@@ -8,15 +8,15 @@
 #include <ctime>
 #include <limits>
 
+#include "core/printf_text.hpp"
+
 namespace kro {
 
 namespace {
 
 template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, fmt, args...);
-    return buf;
+std::string format(const char* pattern, Args... args) {
+    return printf_text<128>(pattern, args...);
 }
 
 std::string invalid_time() { return std::string(kInvalidTimeText); }

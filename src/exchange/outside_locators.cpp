@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/atomic_file.hpp"
+#include "core/printf_text.hpp"
 
 namespace kro {
 
@@ -14,9 +15,7 @@ namespace {
 
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
+    return printf_text<512>(pattern, args...);
 }
 
 std::string upper(std::string s) {

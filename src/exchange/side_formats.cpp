@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/printf_text.hpp"
+
 namespace kro {
 
 namespace {
 
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
+    return printf_text<256>(pattern, args...);
 }
 
 // Hour, minute, whole second and tenths (the fraction x 10, truncated).

@@ -40,6 +40,23 @@ std::optional<double> number_in(const QLineEdit& field, double low, double high)
     return v;
 }
 
+struct Coordinates {
+    double latitude, longitude, depth;
+};
+
+// Latitude, longitude and depth typed in the three fields, each a number
+// in range; nothing, with the reason in `problem`, otherwise.
+std::optional<Coordinates> coordinates_in(const QLineEdit& latitude, const QLineEdit& longitude,
+                                          const QLineEdit& depth, std::string& problem) {
+    const auto lat = number_in(latitude, -90.0, 90.0);
+    const auto lon = number_in(longitude, -180.0, 180.0);
+    const auto z = number_in(depth, 0.0, 6371.0);
+    if (lat && lon && z) return Coordinates{*lat, *lon, *z};
+    problem = "Enter the latitude (-90 to 90 degrees), the longitude (-180 to 180 degrees) and the depth "
+              "(0 km or more) as numbers";
+    return std::nullopt;
+}
+
 QLineEdit* add_field(QFormLayout* form, const char* label, const QString& text, QWidget* parent) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(label);
@@ -88,18 +105,12 @@ StartPointDialog::StartPointDialog(const Hypocentre& h, bool depth_fixed, QWidge
 }
 
 std::optional<LocatorStart> StartPointDialog::start(std::string& problem) const {
-    const auto lat = number_in(*latitude_, -90.0, 90.0);
-    const auto lon = number_in(*longitude_, -180.0, 180.0);
-    const auto depth = number_in(*depth_, 0.0, 6371.0);
-    if (!lat || !lon || !depth) {
-        problem = "Enter the latitude (-90 to 90 degrees), the longitude (-180 to 180 degrees) and the depth "
-                  "(0 km or more) as numbers";
-        return std::nullopt;
-    }
+    const auto c = coordinates_in(*latitude_, *longitude_, *depth_, problem);
+    if (!c) return std::nullopt;
     LocatorStart s;
-    s.latitude = *lat;
-    s.longitude = *lon;
-    s.depth = *depth;
+    s.latitude = c->latitude;
+    s.longitude = c->longitude;
+    s.depth = c->depth;
     s.origin_time = utc_time_of(*time_);
     s.grid_search = grid_->isChecked();
     s.fix_coordinates = fix_coordinates_->isChecked();
@@ -198,17 +209,11 @@ bool HypocentreParametersDialog::apply(CurrentEvent& event, std::string& problem
         return false;
     }
     if (all) {
-        const auto lat = number_in(*latitude_, -90.0, 90.0);
-        const auto lon = number_in(*longitude_, -180.0, 180.0);
-        const auto depth = number_in(*depth_, 0.0, 6371.0);
-        if (!lat || !lon || !depth) {
-            problem = "Enter the latitude (-90 to 90 degrees), the longitude (-180 to 180 degrees) and the depth "
-                      "(0 km or more) as numbers";
-            return false;
-        }
-        event.hypocentre.latitude = static_cast<float>(*lat);
-        event.hypocentre.longitude = static_cast<float>(*lon);
-        event.hypocentre.depth = static_cast<float>(*depth);
+        const auto c = coordinates_in(*latitude_, *longitude_, *depth_, problem);
+        if (!c) return false;
+        event.hypocentre.latitude = static_cast<float>(c->latitude);
+        event.hypocentre.longitude = static_cast<float>(c->longitude);
+        event.hypocentre.depth = static_cast<float>(c->depth);
     }
     event.hypocentre.defined = all;
     const double whole = std::floor(utc_time_of(*time_));
