@@ -13,6 +13,7 @@
 #include "display/ui/database_marks.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
+#include "display/ui/response_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
@@ -64,6 +65,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         picks_->install();
         database_marks_ = std::make_unique<DatabaseMarks>(*waveforms_, *workstation);
         database_marks_->install();
+        response_ = std::make_unique<ResponseCommands>(*this, *workstation);
+        response_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -337,6 +340,8 @@ void MainFrame::open_settings() {
     state.css_connected = ctx_.database && ctx_.database->css_connected();
     auto* options = new OptionsPage(ctx_, state);
     sheet.add_page(options, [options] { options->apply(); });
+    auto* amplitude = new AmplitudeSettingsPage(ctx_);
+    sheet.add_page(amplitude, [amplitude] { amplitude->apply(); });
     auto* waveform_page = new WaveformsSetupPage(waveforms_->flags());
     sheet.add_page(waveform_page, [this, waveform_page] { waveforms_->apply_flags(waveform_page->flags()); });
     auto* phase_sets = new PhaseSetPage(ctx_.ini, messenger_, workstation_ ? &workstation_->travel_times.names : nullptr);

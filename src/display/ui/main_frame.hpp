@@ -25,6 +25,7 @@ class DataCommands;
 class PhaseListWindow;
 class PickCommands;
 class DatabaseMarks;
+class ResponseCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<DataCommands> data_;
     std::unique_ptr<PickCommands> picks_;
     std::unique_ptr<DatabaseMarks> database_marks_;
+    std::unique_ptr<ResponseCommands> response_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

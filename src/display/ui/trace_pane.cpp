@@ -193,6 +193,15 @@ Status TracePane::apply_filter(const FilterRecord& record) {
     return {};
 }
 
+void TracePane::set_converted(std::vector<float> samples, int code) {
+    filter_.type = code;
+    if (view_.processed.is_unset() && !samples.empty()) {
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        view_.processed = {*low, *high};
+    }
+    set_processed(std::move(samples), channel_.sps, 0.0, true, false);
+}
+
 void TracePane::drop_processed() {
     processed_.clear();
     processed_rate_ = 0.0;

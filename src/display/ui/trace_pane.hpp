@@ -137,6 +137,7 @@ public:
     bool formula_trace() const { return formula_trace_; }
     const std::vector<float>& processed() const { return processed_; }
     double processed_rate() const { return processed_rate_; }
+    double processed_offset() const { return processed_offset_; }
     void set_show_processed(bool on);
 
     // The pane's filter record (the channel's, until a filter is applied).
@@ -147,6 +148,11 @@ public:
     // takes the raw trace's displayed limits as the processed limits. A
     // refused filter leaves the processed buffer as it was.
     Status apply_filter(const FilterRecord& record);
+    // Takes the samples of a conversion (one per sample of series()) as the
+    // processed buffer at the channel's rate: the filter record's type
+    // becomes `code` and the pane is filtered; unset processed limits become
+    // the largest and smallest sample.
+    void set_converted(std::vector<float> samples, int code);
 
     // The raw data on a regular series of trunc(span length x rate) samples.
     std::vector<float> series() const;

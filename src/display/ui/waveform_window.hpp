@@ -48,6 +48,9 @@ struct WaveformHooks {
     // The filter page on a record; true when the analyst applied it.
     // Without it, the window's own filter page.
     std::function<bool(FilterRecord&)> edit_filter;
+    // Runs a conversion code (ground motion, simulated instrument) on the
+    // active panes; the conversion entries of the filter list need it.
+    std::function<void(int code)> convert;
 };
 
 // The keys of the window and the commands they run: P pick mode, Left and
