@@ -22,6 +22,7 @@
 #include "display/ui/main_frame.hpp"
 #include "display/ui/measurement_dialog.hpp"
 #include "display/ui/qt_messenger.hpp"
+#include "display/ui/settings_sheet.hpp"
 #include "display/workstation.hpp"
 #include "dsp/amplitude_period.hpp"
 #include "dsp/conversion_codes.hpp"
@@ -328,6 +329,38 @@ private Q_SLOTS:
         QVERIFY(frame->run_command(Receiver::Waveform, 33160));  // the synthetic blocks' calib is 1
         QCOMPARE(amplitude.toStdString(), measurement_number_text(ap.period * ap.peak_to_peak / 1000.0 / 2.0));
         QVERIFY(messenger.boxes.empty());
+    }
+
+    void the_amplitude_page_chooses_what_the_tool_button_measures_at_once() {
+        TracePane* n = pane("BUG", "HHN");  // no AFR file, no FAP row
+        activate({n});
+        FilterRecord record = n->filter_record();
+        record.type = kBandPass;
+        record.low = 1.0f;
+        record.high = 10.0f;
+        waveforms().apply_filter(record);
+        n->set_interval(interval_from_times(kStart + 12.0, kStart + 14.0, 100.0));
+        waveforms().set_main_pane(*n);
+
+        QVERIFY(frame->run_command(Receiver::Waveform, 32733));  // by AFR
+        QCOMPARE(messenger.boxes.size(), std::size_t{1});
+        QCOMPARE(messenger.boxes[0].text, std::string("File not found  with AFR for channel 'HHN' station 'BUG'"));
+
+        AmplitudeSettingsPage page(*ctx);
+        QVERIFY(page.by_afr()->isChecked());
+        page.by_calib()->setChecked(true);
+        page.apply();
+        QCOMPARE(ctx->ini.find("AMPLITUDE", "DEFAULT").value_or(""), std::string("1"));
+        QCOMPARE(ctx->settings.amplitude_default, 1);
+        QVERIFY(AmplitudeSettingsPage(*ctx).by_calib()->isChecked());
+        bool opened = false;
+        on_next_modal([&](QWidget* w) {
+            opened = dynamic_cast<MeasurementDialog*>(w) != nullptr;
+            w->close();
+        });
+        QVERIFY(frame->run_command(Receiver::Waveform, 32733));  // by calib and calper
+        QVERIFY(opened);
+        QCOMPARE(messenger.boxes.size(), std::size_t{1});
     }
 };
 

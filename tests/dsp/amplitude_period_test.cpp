@@ -22,21 +22,24 @@ std::vector<float> sine(double amplitude, double period, double seconds, double 
 
 TEST(AmplitudePeriod, ASineGivesTwiceItsAmplitudeAndItsPeriod) {
     struct Case {
-        double amplitude, period, from, to, phase;
+        double amplitude, period, phase;
     };
-    // Intervals holding one crest and one trough; phases that put the
-    // extremes between samples.
-    const Case cases[] = {{500.0, 0.8, 3.1, 3.9, 0.0}, {2.5, 2.0, 10.2, 12.1, 0.3}, {1e5, 0.13, 1.0, 1.11, 1.1}};
+    // Phases that put the extremes between samples.
+    const Case cases[] = {{500.0, 0.8, 0.0}, {2.5, 2.0, 0.3}, {1e5, 0.13, 1.1}, {0.01, 5.3, 2.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period);
         const std::vector<float> x = sine(c.amplitude, c.period, 20.0, c.phase);
+        // An interval holding one crest (after 3 s) and the trough after it.
+        const double crest = (0.25 - c.phase / 6.283185307179586) * c.period +
+                             c.period * std::ceil((3.0 - (0.25 - c.phase / 6.283185307179586) * c.period) / c.period);
+        const double from = crest - 0.1 * c.period, to = crest + 0.65 * c.period;
         AmplitudePeriod r;
-        ASSERT_TRUE(measure_amplitude_period(x, kRate, kT0, kT0, 20.0, TraceInterval{kT0 + c.to, kT0 + c.from}, r));
+        ASSERT_TRUE(measure_amplitude_period(x, kRate, kT0, kT0, 20.0, TraceInterval{kT0 + to, kT0 + from}, r));
         // The sampled extremes lie within half a step of the true ones.
         const double step_loss = 1.0 - std::cos(6.283185307179586 * 0.5 / kRate / c.period);
         EXPECT_NEAR(r.peak_to_peak, 2.0 * c.amplitude, 2.0 * c.amplitude * step_loss + 1e-3 * c.amplitude);
         EXPECT_NEAR(r.period, c.period, 2.0 / kRate);
-        EXPECT_EQ(r.t1, kT0 + c.from) << "the earlier mark starts the interval";
+        EXPECT_EQ(r.t1, kT0 + from) << "the earlier mark starts the interval";
         EXPECT_GT(r.largest, 0.0);
         EXPECT_LT(r.smallest, 0.0);
     }
@@ -87,9 +90,9 @@ TEST(AmplitudePeriod, AnOffsetProcessedTraceIsReadAtItsOwnTimes) {
     const std::vector<float> x = sine(3.0, 0.8, 5.0);
     AmplitudePeriod r;
     ASSERT_TRUE(measure_amplitude_period(x, kRate, kT0 + 0.5, kT0, 10.0, TraceInterval{kT0 + 0.55, kT0 + 1.25}, r));
-    EXPECT_NEAR(r.t_largest, kT0 + 0.7, 1e-9);
-    EXPECT_NEAR(r.t_smallest, kT0 + 1.1, 1e-9);
-    EXPECT_NEAR(r.period, 0.8, 1e-9);
+    EXPECT_NEAR(r.t_largest, kT0 + 0.7, 1e-6);  // epoch seconds carry about 1e-7 s
+    EXPECT_NEAR(r.t_smallest, kT0 + 1.1, 1e-6);
+    EXPECT_NEAR(r.period, 0.8, 1e-6);
 }
 
 }  // namespace

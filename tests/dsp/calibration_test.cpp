@@ -111,7 +111,7 @@ TEST(CalibrationStatements, ValuesAreBoundNeverWrittenIntoTheText) {
     };
     const Case cases[] = {
         {"SAC, location only", select_calibration_sac("O'X", "B'Z", kNoon, 0, "", "??"),
-         {"O'X", "B'Z", "??", "O'X", "B'Z", "??"}, 11},
+         {"O'X", "B'Z", "??", "O'X", "B'Z", "??"}, 9},
         {"SAC, network and location", select_calibration_sac("FUR", "BHZ", kNoon, kDatabaseKindPostgres, "N'", "'"),
          {"FUR", "BHZ", "N'", "'", "FUR", "BHZ", "N'", "'"}, 11},
         {"SAC, neither", select_calibration_sac("FUR", "BHZ", kNoon, 2, "", ""), {"FUR", "BHZ", "FUR", "BHZ"}, 7},
