@@ -13,6 +13,7 @@
 #include "cli/session.hpp"
 #include "core/app_context.hpp"
 #include "core/atomic_file.hpp"
+#include "core/time_format.hpp"
 #include "location/energy_class.hpp"
 #include "location/geometry.hpp"
 #include "location/gradient_locator.hpp"
@@ -61,6 +62,49 @@ void print_problems(const TravelTimeTables& tables, Env& env) {
     for (const std::string& p : tables.problems) env.err << "travel-time table not usable: " << p << '\n';
 }
 
+// The hypocentre with units, its quality, and one line per pick with its
+// residual and the station's distance and azimuth from the epicentre.
+void print_solution(const LocationSolution& solution, bool with_ellipse, const StationTable& stations,
+                    const TravelTimeTables& tables, Env& env) {
+    std::vector<double> azimuths;
+    std::vector<std::string> lines;
+    std::vector<int> counted;
+    for (const Observation& o : solution.observations) {
+        DistanceAzimuth da;
+        distance_azimuth(solution.latitude, solution.longitude, o.latitude, o.longitude, da);
+        if (std::find(counted.begin(), counted.end(), o.station) == counted.end()) {
+            counted.push_back(o.station);
+            azimuths.push_back(da.azimuth);
+        }
+        char line[160];
+        std::snprintf(line, sizeof line, "%-7s %-8s %12.3f %14.3f %13.1f %13.1f", station_name(stations, o.station).c_str(),
+                      tables.names.phase_name(o.phase).c_str(), o.residual, da.distance, da.distance * kKmPerDegree,
+                      da.azimuth);
+        lines.emplace_back(line);
+    }
+    env.out << "origin time    " << format_report_time(solution.origin_time) << " UTC ("
+            << printf_text("%.3f", solution.origin_time) << " s epoch)\n"
+            << "latitude       " << printf_text("%.4f", solution.latitude) << " deg\n"
+            << "longitude      " << printf_text("%.4f", solution.longitude) << " deg\n"
+            << "depth          " << printf_text("%.2f", solution.depth) << " km\n"
+            << "rms residual   " << printf_text("%.3f", solution.rms) << " s\n"
+            << "azimuthal gap  " << printf_text("%.1f", azimuthal_gap(azimuths)) << " deg (" << counted.size()
+            << " stations, " << solution.observations.size() << " picks)\n";
+    if (with_ellipse) {
+        const ErrorEllipse& e = solution.ellipse;
+        env.out << "error ellipse  ";
+        if (e.major_km >= 0.0)
+            env.out << "major " << printf_text("%.1f", e.major_km) << " km, minor " << printf_text("%.1f", e.minor_km)
+                    << " km, direction " << printf_text("%.1f", e.direction_deg) << " deg (90 %)\n";
+        else if (solution.degrees_of_freedom <= 0)
+            env.out << "none: " << solution.observations.size()
+                    << " picks leave no degrees of freedom for an error estimate\n";
+        else env.out << "none: the covariance of the solution gives no ellipse\n";
+    }
+    env.out << "station phase    residual (s)  distance (deg)  distance (km)  azimuth (deg)\n";
+    for (const std::string& line : lines) env.out << line << '\n';
+}
+
 int run_tt(const std::vector<std::string>& input, Env& env) {
     std::vector<std::string> args = input;
     bool ok = true;
@@ -83,7 +127,12 @@ int run_tt(const std::vector<std::string>& input, Env& env) {
         return kExitFailure;
     }
     const double t = tables.travel_time(tables.names.phase_index(args[0]), numbers[1], numbers[0]);
-    env.out << (t < 0.0 ? std::string("-1") : printf_text("%.3f", t)) << '\n';
+    if (t < 0.0) {
+        env.err << "The curve of " << args[0] << " has no travel time at " << printf_text("%g", numbers[0])
+                << " degrees and " << printf_text("%g", numbers[1]) << " km depth\n";
+        return kExitFailure;
+    }
+    env.out << printf_text("%.3f", t) << " s\n";
     return kExitOk;
 }
 
@@ -98,8 +147,9 @@ int run_distaz(const std::vector<std::string>& args, Env& env) {
         env.err << "Latitudes must lie in [-90, 90] and longitudes in [-180, 180]\n";
         return kExitFailure;
     }
-    env.out << "distance=" << printf_text("%.4f", da.distance) << " azimuth=" << printf_text("%.4f", da.azimuth)
-            << " back_azimuth=" << printf_text("%.4f", da.back_azimuth) << '\n';
+    env.out << "distance=" << printf_text("%.4f", da.distance) << " deg (" << printf_text("%.1f", da.distance * kKmPerDegree)
+            << " km) azimuth=" << printf_text("%.4f", da.azimuth) << " deg back_azimuth=" << printf_text("%.4f", da.back_azimuth)
+            << " deg\n";
     return kExitOk;
 }
 
@@ -313,28 +363,12 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
         env.err << s.message() << '\n';
         return kExitFailure;
     }
-    env.out << "lat=" << printf_text("%.4f", solution.latitude) << " lon=" << printf_text("%.4f", solution.longitude)
-            << " depth=" << printf_text("%.2f", solution.depth) << " time=" << printf_text("%.3f", solution.origin_time)
-            << " rms=" << printf_text("%.3f", solution.rms) << '\n';
-    for (const Observation& o : solution.observations) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%-6s %-8s %9.3f", station_name(stations, o.station).c_str(),
-                      tables.names.phase_name(o.phase).c_str(), o.residual);
-        env.out << line << '\n';
-    }
-    if (method == "svd") {
-        const ErrorEllipse& e = solution.ellipse;
-        if (e.major_km < 0.0) env.out << "ellipse none\n";
-        else
-            env.out << "ellipse major_km=" << printf_text("%.1f", e.major_km)
-                    << " minor_km=" << printf_text("%.1f", e.minor_km)
-                    << " direction=" << printf_text("%.1f", e.direction_deg) << '\n';
-    }
+    print_solution(solution, method == "svd", stations, tables, env);
     return kExitOk;
 }
 
 KRO_CLI_COMMAND(tt, "[--tables DIR] PHASE DIST DEPTH",
-                "travel time (s) of a phase at a distance (degrees) and depth (km), or -1", run_tt);
+                "travel time (s) of a phase at a distance (degrees) and depth (km); fails where its curve has none", run_tt);
 KRO_CLI_COMMAND(distaz, "LAT1 LON1 LAT2 LON2", "distance (degrees), azimuth and back azimuth between two points",
                 run_distaz);
 KRO_CLI_COMMAND(magnitude, "[--calibration DIR] TYPE VALUES...",

@@ -140,7 +140,7 @@ bool parse_window(const std::string& t1_text, const std::string& t2_text, EpochT
 std::string time_text(EpochTime t) {
     char text[48];
     std::snprintf(text, sizeof text, "%.4f", t);
-    return std::string(text) + " (" + format_dmy_hms3(t) + ")";
+    return std::string(text) + " (" + format_report_time(t) + " UTC)";
 }
 
 std::string sample_text(float v) {

@@ -78,7 +78,7 @@ int read_series(Session& session, const StationTable& stations, const std::strin
 // T2 after T1. False, with a message, otherwise.
 bool parse_window(const std::string& t1_text, const std::string& t2_text, EpochTime& t1, EpochTime& t2, Env& env);
 
-// "%.4f" of an epoch time followed by its calendar text in brackets.
+// "%.4f" of an epoch time followed by "(YYYY-MM-DD hh:mm:ss.fff UTC)".
 std::string time_text(EpochTime t);
 // A float with the digits that read back to the same float.
 std::string sample_text(float v);

@@ -40,6 +40,17 @@ std::string format_dmy_hms3(EpochTime t) {
                   static_cast<double>(c.seconds));
 }
 
+std::string format_report_time(EpochTime t) {
+    if (!is_valid_time(t)) return invalid_time();
+    const double millis = std::round(t * 1000.0);
+    const double whole = std::floor(millis / 1000.0);
+    if (!is_valid_time(whole)) return invalid_time();
+    const int fraction = static_cast<int>(millis - whole * 1000.0);
+    const CalendarTime c = calendar_of(whole);
+    return format("%04d-%02d-%02d %02d:%02d:%02d.%03d", c.year, c.month, c.day, c.hour, c.minute,
+                  static_cast<int>(c.seconds), fraction);
+}
+
 std::string format_dmy_hms0(EpochTime t) {
     if (!is_valid_time(t)) return invalid_time();
     const CalendarTime c = calendar_of(t);

@@ -19,6 +19,9 @@ inline constexpr std::string_view kInvalidTimeText = "invalid time";
 
 // "%02d/%02d/%04d %02d:%02d:%02.3f": day/month/year hour:minute:seconds.
 std::string format_dmy_hms3(EpochTime t);
+// "YYYY-MM-DD hh:mm:ss.fff" (UTC) for reports: the time rounded to whole
+// milliseconds first, so 59.9996 s gives the next minute, never "60.000".
+std::string format_report_time(EpochTime t);
 // "%02d/%02d/%04d %02d:%02d:%02.0f": the same, seconds rounded to whole.
 std::string format_dmy_hms0(EpochTime t);
 // "%02d:%02d:%02.3f %02d/%02d/%04d": time first, then date.

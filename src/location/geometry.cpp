@@ -1,5 +1,6 @@
 #include "location/geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kro {
@@ -7,6 +8,8 @@ namespace kro {
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
+// Azimuths this close below 360 degrees count as north (0).
+constexpr double kDueNorthDegrees = 1e-9;
 
 using Vec = GeoVector;
 
@@ -20,7 +23,9 @@ double azimuth_from(const Vec& v1, const Vec& v2) {
     if (norm(e) * norm(n) == 0.0) return 0.0;
     double az = std::atan2(-n.z, dot(e, n)) / kDegreesToRadians;
     if (az < 0.0) az += 360.0;
-    if (az >= 360.0) az -= 360.0;
+    // Due north: atan2 gives -0 (printed "-0.00"), and a hair west of it
+    // turns into a 360 that prints as "360.00" after the addition.
+    if (az >= 360.0 - kDueNorthDegrees || az == 0.0) az = 0.0;
     return az;
 }
 
@@ -55,6 +60,14 @@ bool distance_azimuth(double lat1, double lon1, double lat2, double lon2, Distan
     out.azimuth = azimuth_from(v1, v2);
     out.back_azimuth = azimuth_from(v2, v1);
     return true;
+}
+
+double azimuthal_gap(std::vector<double> azimuths) {
+    if (azimuths.size() < 2) return 360.0;
+    std::sort(azimuths.begin(), azimuths.end());
+    double gap = azimuths.front() + 360.0 - azimuths.back();
+    for (std::size_t i = 1; i < azimuths.size(); ++i) gap = std::max(gap, azimuths[i] - azimuths[i - 1]);
+    return gap;
 }
 
 double normalize_latitude(double degrees) {

@@ -3,6 +3,8 @@
 // back azimuth on the geocentric sphere, and the normalisations used while
 // a locator iterates.
 
+#include <vector>
+
 namespace kro {
 
 // Degrees to radians (and back by division): this fixed factor, not pi/180
@@ -33,6 +35,10 @@ double arc_degrees(const GeoVector& a, const GeoVector& b);
 
 // Geocentric latitude (radians) of a geographic latitude (radians).
 double geocentric_latitude(double geographic_rad);
+
+// The largest angle (degrees) between neighbouring azimuths in [0, 360),
+// counted round through north; 360 for fewer than two azimuths.
+double azimuthal_gap(std::vector<double> azimuths);
 
 // Latitude (degrees) brought into [-90, 90]: modulo 180 keeping its sign,
 // then 180 subtracted above 90 and added below -90.

@@ -33,7 +33,8 @@ struct LocationSolution {
     double origin_time = 0.0;  // epoch seconds
     std::vector<Observation> observations;  // sorted, with residuals
     double rms = -1.0;         // seconds; -1 when a travel time was missing at the end
-    ErrorEllipse ellipse;      // the SVD locator only
+    ErrorEllipse ellipse;      // the SVD locator only; none without degrees of freedom
+    int degrees_of_freedom = -1;  // picks minus unknowns (SVD locator); -1 when not counted
     int iterations = 0;
     bool travel_time_missing = false;  // some observation had no travel time at the solution
     // The iteration ended on its step criterion, or there was none to run

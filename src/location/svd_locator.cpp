@@ -117,7 +117,10 @@ Status locate_svd(const std::vector<Observation>& observations, const TravelTime
         o.residual = o.time - t0 - t;
     }
     s.rms = missing ? -1.0 : residual_rms(s.observations);
-    if (decomposed && s.rms != -1.0) {
+    s.degrees_of_freedom = n - unknowns;
+    // Without more picks than unknowns the residuals vanish by construction
+    // and say nothing about the error: no ellipse.
+    if (decomposed && s.rms != -1.0 && s.degrees_of_freedom > 0) {
         // C = V diag(1/w^2) V^T; a singular value of 0 adds nothing.
         Eigen::MatrixXd c = Eigen::MatrixXd::Zero(unknowns, unknowns);
         for (int k = 0; k < unknowns; ++k) {

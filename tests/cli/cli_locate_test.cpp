@@ -16,6 +16,17 @@ namespace {
 
 const std::string kDemo = std::string(KRO_SOURCE_DIR) + "/demo";
 
+// The text after a label of the hypocentre block ("latitude      47.5 deg").
+std::string value_of(const std::string& out, const std::string& label) {
+    for (std::string::size_type at = 0; at < out.size();) {
+        const std::string::size_type end = std::min(out.find('\n', at), out.size());
+        const std::string line = out.substr(at, end - at);
+        if (line.rfind(label + "  ", 0) == 0) return line.substr(line.find_first_not_of(' ', label.size()));
+        at = end + 1;
+    }
+    return {};
+}
+
 class CliLocate : public CliDbTest {
 protected:
     void SetUp() override {
@@ -53,12 +64,24 @@ TEST_F(CliLocate, DemoEventWithTheDatabaseStations) {
         const CliRun r = run(cli::run_locate, {kDemo + "/event/demo.arr", "--method", method});
         ASSERT_EQ(r.status, cli::kExitOk) << method << ": " << r.err;
         double lat = 0, lon = 0, depth = 0;
-        ASSERT_EQ(std::sscanf(r.out.c_str(), "lat=%lf lon=%lf depth=%lf", &lat, &lon, &depth), 3) << r.out;
+        ASSERT_EQ(std::sscanf(value_of(r.out, "latitude").c_str(), "%lf deg", &lat), 1) << r.out;
+        ASSERT_EQ(std::sscanf(value_of(r.out, "longitude").c_str(), "%lf deg", &lon), 1) << r.out;
+        ASSERT_EQ(std::sscanf(value_of(r.out, "depth").c_str(), "%lf km", &depth), 1) << r.out;
+        EXPECT_EQ(value_of(r.out, "origin time").substr(0, 20), "2021-06-12 03:17:41.") << r.out;
+        EXPECT_NE(value_of(r.out, "azimuthal gap").find(" deg (13 stations, 26 picks)"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("-0.0\n"), std::string::npos) << r.out;  // an azimuth due north
         EXPECT_NEAR(lat, 47.50, 0.027) << method;  // 3 km
         EXPECT_NEAR(lon, 11.00, 0.04) << method;   // 3 km at 47.5 N
         EXPECT_NEAR(depth, 10.0, 3.0) << method;
-        EXPECT_NE(r.out.find("\nZUGS   Pg "), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("\nBUG    Sn "), std::string::npos) << r.out;
+        // Residual, distance in degrees and km, azimuth from the epicentre.
+        const std::string::size_type zugs = r.out.find("\nZUGS    Pg ");
+        ASSERT_NE(zugs, std::string::npos) << r.out;
+        double residual = 0, degrees = 0, km = 0, azimuth = 0;
+        ASSERT_EQ(std::sscanf(r.out.c_str() + zugs, "\nZUGS Pg %lf %lf %lf %lf", &residual, &degrees, &km, &azimuth), 4);
+        EXPECT_NEAR(km, degrees * 111.195, 0.1);
+        EXPECT_NEAR(degrees, 0.080, 0.03);  // ZUGS at 47.42 N 10.98 E, 9 km south of the epicentre
+        EXPECT_NEAR(azimuth, 190.0, 15.0);
+        EXPECT_NE(r.out.find("\nBUG     Sn "), std::string::npos) << r.out;
     }
 }
 

@@ -21,7 +21,11 @@ TEST(DisplayFormats, ProduceTheirShapes) {
     } cases[] = {
         {format_dmy_hms3(kT), "01/02/2004 13:05:9.125"},
         {format_dmy_hms3(kSmallSeconds), "01/02/2004 10:20:5.123"},
-        {format_dmy_hms0(kT), "01/02/2004 13:05:09"},  // "%02.0f" pads a single digit
+        {format_dmy_hms0(kT), "01/02/2004 13:05:09"},
+        {format_report_time(kT), "2004-02-01 13:05:09.125"},
+        {format_report_time(1075640759.9996), "2004-02-01 13:06:00.000"},  // rounds into the next minute
+        {format_report_time(-0.0004), "1970-01-01 00:00:00.000"},
+        {format_report_time(-0.25), "1969-12-31 23:59:59.750"},  // "%02.0f" pads a single digit
         {format_hms3_dmy(kT), "13:05:9.125 01/02/2004"},
         {format_hms_hundredths_dmy(kT), "13:05:09.13 01/02/2004"},
         {format_hms_hundredths_dmy(1075640709.996), "13:05:10.00 01/02/2004"},
@@ -43,10 +47,11 @@ TEST(DisplayFormats, ShowInvalidTimesAsSuch) {
         for (const std::string& text :
              {format_dmy_hms3(t), format_dmy_hms0(t), format_hms3_dmy(t), format_hms_hundredths_dmy(t),
               format_cursor_time(t), format_cursor_time_amplitude(t, t), format_start_time_field(t),
-              format_date_field(t), format_mdy_dots_hms(t)})
+              format_date_field(t), format_mdy_dots_hms(t), format_report_time(t)})
             EXPECT_EQ(text, kInvalidTimeText) << t;
     }
     EXPECT_EQ(format_hms_hundredths_dmy(kEndOfTime - 0.001), kInvalidTimeText) << "rounds up past the last second";
+    EXPECT_EQ(format_report_time(kEndOfTime - 0.0001), kInvalidTimeText) << "rounds up past the last second";
     for (const double d : {std::nan(""), inf, -1e300}) EXPECT_EQ(format_duration_field(d), kInvalidTimeText) << d;
     EXPECT_EQ(format_duration_field(kEndOfTime - kEarliestTime), "87649416:00:00");
     EXPECT_EQ(format_hms_dmy2(std::numeric_limits<int>::min(), 1, 1, 0, 0, 0), "00:00:00 01.01.-2147485648");

@@ -7,6 +7,7 @@
 
 #include "display/ui/main_frame.hpp"
 #include "display/ui/masked_edit.hpp"
+#include "display/ui/menu_builder.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
@@ -55,6 +56,22 @@ private Q_SLOTS:
     void cleanup() {
         frame.reset();
         std::filesystem::remove(ini_path);
+    }
+
+    void every_tool_button_has_an_icon_of_the_theme() {
+        // A misspelt name would fall back to the glyph without a word.
+        if (!QFile::exists("/usr/share/icons/breeze/breeze-icons.rcc")) QSKIP("the Breeze icon resource is not installed");
+        for (const ToolbarDef& bar : toolbar_defs())
+            for (const int id : bar.buttons) {
+                if (id == kToolbarSeparator || id == kStationGroupListId) continue;
+                const char* name = command_icon_name(id);
+                QVERIFY2(name, qPrintable(QString("no icon for %1").arg(id)));
+                (void)command_icon(id);  // registers the theme
+                const bool found = QFile::exists(QString(":/actions/22/%1.svg").arg(name)) ||
+                                   QFile::exists(QString(":/actions/16/%1.svg").arg(name));
+                QVERIFY2(found, name);
+                QVERIFY(!command_icon(id).pixmap(16, 16).isNull());
+            }
     }
 
     void starts_with_four_children_and_the_waveform_window_maximized() {

@@ -57,9 +57,11 @@ void add_station(Connection& c, const std::string& sta, int nindex) {
         row.chanindex = i++;
         if (std::string(chan) == "HHZ") row.calibfile = "resp\\" + sta + ".afr";
         insert_sitechan(c, row);
-        if (std::string(chan) != "HHE")  // HHE has no poles and zeros
-            c.execute("insert into CALIBRATION (STA, LOCATION, CHAN, STARTDATE, SAC) values (?, ?, ?, ?, ?)",
-                      {sta, "00", std::string(chan), DbTimestamp{2000, 1, 1, 0, 0, 0}, std::string(kPolesZeros)});
+        // HHE has no poles and zeros; HHN an AFR table of 2 um per count.
+        if (std::string(chan) != "HHE")
+            c.execute("insert into CALIBRATION (STA, LOCATION, CHAN, STARTDATE, SAC, FAP) values (?, ?, ?, ?, ?, ?)",
+                      {sta, "00", std::string(chan), DbTimestamp{2000, 1, 1, 0, 0, 0}, std::string(kPolesZeros),
+                       std::optional<std::string>(std::string(chan) == "HHN" ? "FAP\n0.01 2 0\n40 2 0\n" : "")});
     }
 }
 
@@ -306,28 +308,32 @@ private Q_SLOTS:
         QVERIFY(std::abs(stored->mwa - static_cast<float>(std::stod(mwa.text()))) < 1e-5f);
     }
 
-    void by_calib_uses_the_block_calibration_on_a_filtered_trace() {
-        TracePane* z = pane("FUR", "HHZ");
-        activate({z});
-        FilterRecord record = z->filter_record();
+    void a_filtered_trace_is_measured_by_calib_or_by_the_fap_table() {
+        TracePane* n = pane("FUR", "HHN");
+        activate({n});
+        FilterRecord record = n->filter_record();
         record.type = kBandPass;
         record.low = 1.0f;
         record.high = 10.0f;
         waveforms().apply_filter(record);
-        z->set_interval(interval_from_times(kStart + 12.0, kStart + 14.0, 100.0));
-        waveforms().set_main_pane(*z);
+        n->set_interval(interval_from_times(kStart + 12.0, kStart + 14.0, 100.0));
+        waveforms().set_main_pane(*n);
         AmplitudePeriod ap;
-        QVERIFY(measure_amplitude_period(z->processed(), 100.0, kStart, kStart, kLength,
+        QVERIFY(measure_amplitude_period(n->processed(), 100.0, kStart, kStart, kLength,
                                          TraceInterval{kStart + 12.0, kStart + 14.0}, ap));
-        QString amplitude;
-        on_next_modal([&](QWidget* w) {
-            auto* d = dynamic_cast<MeasurementDialog*>(w);
-            QVERIFY(d);
-            amplitude = d->amplitude()->text();
-            d->reject();
-        });
-        QVERIFY(frame->run_command(Receiver::Waveform, 33160));  // the synthetic blocks' calib is 1
-        QCOMPARE(amplitude.toStdString(), measurement_number_text(ap.period * ap.peak_to_peak / 1000.0 / 2.0));
+        for (const auto& [id, expected] :
+             {std::pair<int, double>{33160, ap.period * ap.peak_to_peak / 1000.0 / 2.0},  // the blocks' calib is 1
+              {33164, ap.peak_to_peak * 2.0 / 2.0}}) {  // the FAP row of the pane's date, no FILELIST row
+            QString amplitude;
+            on_next_modal([&](QWidget* w) {
+                auto* d = dynamic_cast<MeasurementDialog*>(w);
+                QVERIFY(d);
+                amplitude = d->amplitude()->text();
+                d->reject();
+            });
+            QVERIFY(frame->run_command(Receiver::Waveform, id));
+            QCOMPARE(amplitude.toStdString(), measurement_number_text(expected));
+        }
         QVERIFY(messenger.boxes.empty());
     }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace kro {
 namespace {
@@ -36,6 +39,32 @@ TEST(Geometry, DistanceAndAzimuths) {
             EXPECT_NEAR(d.back_azimuth, c.back_azimuth, 1e-6) << c.lat1 << " " << c.lon1;
         }
     }
+}
+
+// Due north and due south along a meridian: the azimuth is exactly +0,
+// never -0 (printed "-0.00") nor a hair below 360 (printed "360.00").
+TEST(Geometry, DueNorthIsPlusZero) {
+    const double points[][4] = {{0, 0, 10, 0}, {47, 11, 48, 11}, {-10, 5, 10, 5}, {10, 0, 0, 0}};
+    for (const auto& p : points) {
+        DistanceAzimuth d;
+        ASSERT_TRUE(distance_azimuth(p[0], p[1], p[2], p[3], d));
+        for (const double az : {d.azimuth, d.back_azimuth}) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%.4f", az);
+            EXPECT_TRUE(std::string(text) == "0.0000" || std::string(text) == "180.0000") << text << " from " << p[0];
+        }
+    }
+}
+
+TEST(Geometry, AzimuthalGapCountsRoundThroughNorth) {
+    struct Case {
+        std::vector<double> azimuths;
+        double gap;
+    };
+    const Case cases[] = {
+        {{}, 360}, {{45}, 360}, {{10, 350}, 340}, {{0, 90, 180, 270}, 90}, {{350, 20, 100}, 250}, {{5, 5}, 360},
+    };
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(azimuthal_gap(c.azimuths), c.gap) << c.azimuths.size();
 }
 
 TEST(Geometry, OutOfRangePointsLeaveTheOutputsAlone) {

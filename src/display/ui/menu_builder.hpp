@@ -22,7 +22,11 @@ struct MenuCallbacks {
 // and checked states are refreshed each time a menu opens.
 void fill_menu(QMenu& menu, const std::vector<MenuEntry>& entries, const MenuCallbacks& callbacks);
 
-// The picture of a tool-bar button: a 16 x 15 glyph drawn for the command.
+// The picture of a tool-bar button: the command's icon of the Breeze theme
+// when that is installed, else a 16 x 15 glyph drawn for the command.
 QIcon command_icon(int id);
+// The name of a tool-bar command's icon in the Breeze theme; null for
+// commands without one.
+const char* command_icon_name(int id);
 
 }  // namespace kro

@@ -185,12 +185,22 @@ void TracePane::set_processed(std::vector<float> samples, double rate, double of
 
 Status TracePane::apply_filter(const FilterRecord& record) {
     filter_ = record;
-    std::vector<float> samples = series();
+    std::vector<float> samples;
+    if (Status s = filtered_series(record, samples); !s) return s;
+    take_filtered(record, std::move(samples));
+    return {};
+}
+
+Status TracePane::filtered_series(const FilterRecord& record, std::vector<float>& samples) const {
+    samples = series();
     if (samples.empty()) return Status::failure("No data to filter on " + channel_.sta + ":" + channel_.chan);
-    if (Status s = filter_pane(samples, channel_.sps, filter_); !s) return s;
+    return filter_pane(samples, channel_.sps, record);
+}
+
+void TracePane::take_filtered(const FilterRecord& record, std::vector<float> samples) {
+    filter_ = record;
     if (view_.processed.is_unset()) view_.processed = displayed_limits(view_.raw);
     set_processed(std::move(samples), channel_.sps, 0.0, true, false);
-    return {};
 }
 
 void TracePane::set_converted(std::vector<float> samples, int code) {

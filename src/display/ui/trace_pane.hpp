@@ -148,6 +148,12 @@ public:
     // takes the raw trace's displayed limits as the processed limits. A
     // refused filter leaves the processed buffer as it was.
     Status apply_filter(const FilterRecord& record);
+    // The two halves of apply_filter, for filtering many panes at once: the
+    // raw series filtered with the record, touching nothing of the pane
+    // (safe on a worker thread while the pane is not changed), and taking
+    // the filtered series as the processed buffer.
+    Status filtered_series(const FilterRecord& record, std::vector<float>& samples) const;
+    void take_filtered(const FilterRecord& record, std::vector<float> samples);
     // Takes the samples of a conversion (one per sample of series()) as the
     // processed buffer at the channel's rate: the filter record's type
     // becomes `code` and the pane is filtered; unset processed limits become

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/messenger.hpp"
+#include "core/parallel_for.hpp"
 #include "core/profile_file.hpp"
 #include "display/channel_store.hpp"
 #include "display/ui/filter_page.hpp"
@@ -640,9 +641,16 @@ void WaveformWindow::apply_filter(const FilterRecord& record) {
         }
     TracePane::busy = true;
     if (env_.readout) env_.readout("Filtering...");
+    // Each pane's series is filtered on a core of its own; the panes take
+    // their results afterwards, here on the window's thread.
+    std::vector<std::vector<float>> filtered(targets.size());
+    std::vector<Status> results(targets.size());
+    parallel_for(targets.size(), [&](std::size_t i) { results[i] = targets[i]->filtered_series(record, filtered[i]); });
     std::string problems;
-    for (TracePane* p : targets)
-        if (Status s = p->apply_filter(record); !s) problems += s.message() + "\n";
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (results[i]) targets[i]->take_filtered(record, std::move(filtered[i]));
+        else problems += results[i].message() + "\n";
+    }
     if (env_.readout) env_.readout(" ");
     TracePane::busy = false;
     for (TracePane* p : targets) p->update();
