@@ -57,11 +57,11 @@ void add_station(Connection& c, const std::string& sta, int nindex) {
         row.chanindex = i++;
         if (std::string(chan) == "HHZ") row.calibfile = "resp\\" + sta + ".afr";
         insert_sitechan(c, row);
-        // HHE has no poles and zeros; HHN an AFR table of 2 um per count.
+        // HHE has no poles and zeros; FUR HHN an AFR table of 2 um per count.
         if (std::string(chan) != "HHE")
             c.execute("insert into CALIBRATION (STA, LOCATION, CHAN, STARTDATE, SAC, FAP) values (?, ?, ?, ?, ?, ?)",
                       {sta, "00", std::string(chan), DbTimestamp{2000, 1, 1, 0, 0, 0}, std::string(kPolesZeros),
-                       std::optional<std::string>(std::string(chan) == "HHN" ? "FAP\n0.01 2 0\n40 2 0\n" : "")});
+                       std::optional<std::string>(sta == "FUR" && std::string(chan) == "HHN" ? "FAP\n0.01 2 0\n40 2 0\n" : "")});
     }
 }
 
