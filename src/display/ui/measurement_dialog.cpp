@@ -59,6 +59,7 @@ MeasurementDialog::MeasurementDialog(const MeasurementDialogInput& input, Messen
     depth_ = new QLineEdit(qt(format("%.1f", input.depth_km)), this);
     filter_ = read_only(input.filter_text, this);
     time_ = read_only(measurement_time_text(input.time), this);
+    time_->setMinimumWidth(time_->fontMetrics().horizontalAdvance(time_->text()) + 16);
 
     auto* fields = new QFormLayout;
     fields->addRow("Station, channel", read_only(input.sta + " " + input.chan, this));
