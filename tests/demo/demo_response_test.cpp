@@ -22,8 +22,8 @@ TEST(DemoResponse, EveryFormDescribesTheSameVelocitySensor) {
     ASSERT_TRUE(parse_afr_file_text(demo_afr_file_text(), "demo.afr", afr));
     ASSERT_TRUE(parse_fap_text(demo_fap_text(), fap));
     ASSERT_EQ(afr.size(), fap.size());
-    EXPECT_EQ(afr.frequency.front(), 0.01);
-    EXPECT_EQ(afr.frequency.back(), 50.0);
+    EXPECT_NEAR(afr.frequency.front(), 0.01, 1e-9);  // read as single precision
+    EXPECT_NEAR(afr.frequency.back(), 50.0, 1e-6);
     for (double f : {0.05, 0.5, 1.0, 8.0, 20.0}) {
         SCOPED_TRACE(f);
         const double nm_per_count = std::abs(recording_inverse(pz, f));
