@@ -9,6 +9,7 @@
 #include "db/database.hpp"
 #include "demo/demo_event.hpp"
 #include "demo/demo_install.hpp"
+#include "demo/demo_response.hpp"
 #include "location/travel_time_tables.hpp"
 
 namespace kro::cli {
@@ -82,6 +83,25 @@ bool remember_tables(AppContext& ctx, const std::string& folder, Env& env) {
 // Writes into KRO.INI the data folder and the travel-time folder the demo
 // was installed with, each when given (not empty) and KRO.INI names none;
 // false when KRO.INI could not be written.
+// Writes the AFR files and the calibration table of the demo channels, and
+// names the table in KRO.INI (CALIBF FILE) when KRO.INI names none; false
+// on a failure.
+bool write_response_files(AppContext& ctx, const std::string& data_folder, Env& env) {
+    std::string calibration_path;
+    if (Status s = write_demo_response_files(ctx.settings.program_folder, data_folder, calibration_path); !s) {
+        env.err << "The demo's response files were not written: " << s.message() << '\n';
+        return false;
+    }
+    env.out << "AFR files: " << native_path(ctx.settings.program_folder) << "RESPONSE\n";
+    if (!trim(ctx.ini.find("CALIBF", "FILE").value_or("")).empty()) return true;
+    if (Status s = ctx.ini.write("CALIBF", "FILE", calibration_path); !s) {
+        env.err << "KRO.INI was not changed: " << s.message() << '\n';
+        return false;
+    }
+    env.out << "calibration table: " << calibration_path << " (written into " << ctx.ini.path() << ")\n";
+    return true;
+}
+
 bool remember_folders(AppContext& ctx, const std::string& data_folder, const std::string& tables_folder, Env& env) {
     if (!data_folder.empty() && !folder_configured(ctx.ini.find("DATA", "DIR").value_or(""))) {
         if (Status s = ctx.ini.write("DATA", "DIR", data_folder); s) {
@@ -135,7 +155,9 @@ int run_install(std::vector<std::string> args, Env& env) {
     if (!force && demo_installed(db, ctx.user_settings, data_folder)) {
         env.out << "the demo is already installed in " << ctx.settings.database.odbc << " and " << data_folder
                 << " (kro-cli demo install --force installs it again)\n";
-        return remember_folders(ctx, data_from_default ? data_folder : "", tables_arg.empty() ? "" : tables_folder, env)
+        return write_response_files(ctx, data_folder, env) &&
+                       remember_folders(ctx, data_from_default ? data_folder : "",
+                                        tables_arg.empty() ? "" : tables_folder, env)
                    ? kExitOk
                    : kExitFailure;
     }
@@ -150,7 +172,9 @@ int run_install(std::vector<std::string> args, Env& env) {
             << "phase list: " << report.arr_path << " (stations: " << report.station_path << ")\n"
             << "channel list: " << kDemoChannelList << '\n'
             << "true hypocentre: " << demo_hypocentre_text(kDemoEvent) << '\n';
-    return remember_folders(ctx, data_from_default ? data_folder : "", tables_arg.empty() ? "" : tables_folder, env)
+    return write_response_files(ctx, data_folder, env) &&
+                   remember_folders(ctx, data_from_default ? data_folder : "", tables_arg.empty() ? "" : tables_folder,
+                                    env)
                ? kExitOk
                : kExitFailure;
 }

@@ -17,6 +17,7 @@
 #include "db/database.hpp"
 #include "dsp/afr.hpp"
 #include "dsp/butterworth.hpp"
+#include "dsp/calibration_sql.hpp"
 #include "dsp/conversion_codes.hpp"
 #include "dsp/detectors.hpp"
 #include "dsp/filter_record.hpp"
@@ -239,15 +240,8 @@ int run_simulate(const std::vector<std::string>& input, Env& env) {
     sources.chan = w.chan;
     sources.span_start = series.start;
     sources.database_kind = static_cast<int>(db.kind());
-    sources.query = [&db](const std::string& sql, std::optional<std::string>& value) -> Status {
-        try {
-            Statement statement(db.main());
-            statement.execute(sql);
-            value = statement.fetch() ? statement.text(1) : std::nullopt;
-            return {};
-        } catch (const DbError& e) {
-            return Status::failure(e.what());
-        }
+    sources.query = [&db](const SqlSelect& select, std::optional<std::string>& value) {
+        return query_first_text(db.main(), select, value);
     };
     if (series.slot >= 0) {
         const std::string& name = stations.at(series.station).slots[static_cast<std::size_t>(series.slot)].calibfile;

@@ -82,6 +82,8 @@ public:
 
     Type type() const { return type_; }
     bool is_null() const { return null_; }
+    // The value of a Text parameter (empty for the other types).
+    const std::string& text() const { return text_; }
 
 private:
     friend class Statement;

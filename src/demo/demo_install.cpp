@@ -15,6 +15,7 @@
 #include "db/stations.hpp"
 #include "demo/css_folder.hpp"
 #include "demo/demo_event.hpp"
+#include "demo/demo_response.hpp"
 #include "demo/demo_waveforms.hpp"
 #include "location/geometry.hpp"
 
@@ -63,17 +64,10 @@ std::string member_list(const std::vector<DemoArrival>& arrivals, double max_dis
     return join_member_list(members);
 }
 
-// SITE, SITECHAN, NETWORKS and ORIGIN in one transaction.
-// Every demo channel is a broadband velocity sensor with a 120 s corner
-// (poles and zeros of ground displacement in m to counts); the rows are
-// marked by their network so a reinstall replaces only them.
+// SITE, SITECHAN, NETWORKS, CALIBRATION and ORIGIN in one transaction.
+// The CALIBRATION rows (poles and zeros and the AFR table of every demo
+// channel) are marked by their network so a reinstall replaces only them.
 constexpr std::string_view kDemoCalibrationNetwork = "KRO demo";
-constexpr std::string_view kDemoPolesZeros =
-    "ZEROS 3\n"
-    "POLES 2\n"
-    "-0.037020 0.037020\n"
-    "-0.037020 -0.037020\n"
-    "CONSTANT 6.0e8\n";
 
 void write_rows(Database& db, const std::vector<DemoArrival>& arrivals) {
     Connection& main = db.main();
@@ -87,6 +81,7 @@ void write_rows(Database& db, const std::vector<DemoArrival>& arrivals) {
     delete_origin(main, std::string(kDemoEventId));
     main.execute("delete from CALIBRATION where NETWORK=?", {std::string(kDemoCalibrationNetwork)});
 
+    const std::string fap = demo_fap_text();
     int number = 1;
     for (const DemoStation& st : demo_stations()) {
         SiteRow site;
@@ -110,12 +105,13 @@ void write_rows(Database& db, const std::vector<DemoArrival>& arrivals) {
             chan.hang = c == 2 ? 90.0 : 0.0;  // Z and N point north, E east
             chan.vang = c == 0 ? 0.0 : 90.0;  // from the vertical
             chan.lddate = now;
+            chan.calibfile = demo_afr_file_name(st.sta, kDemoChannels[c]);
             insert_sitechan(main, chan);  // coordinates NULL: the station's
             main.execute(
-                "insert into CALIBRATION (NETWORK, STA, LOCATION, CHAN, STARTDATE, ENDDATE, SAC) "
-                "values (?, ?, ?, ?, ?, ?, ?)",
+                "insert into CALIBRATION (NETWORK, STA, LOCATION, CHAN, STARTDATE, ENDDATE, FAP, SAC) "
+                "values (?, ?, ?, ?, ?, ?, ?, ?)",
                 {std::string(kDemoCalibrationNetwork), st.sta, "00", std::string(kDemoChannels[c]),
-                 DbTimestamp{2000, 1, 1, 0, 0, 0}, std::optional<DbTimestamp>{}, std::string(kDemoPolesZeros)});
+                 DbTimestamp{2000, 1, 1, 0, 0, 0}, std::optional<DbTimestamp>{}, fap, std::string(demo_poles_zeros())});
         }
     }
 
@@ -155,7 +151,7 @@ std::vector<CssChannel> demo_css_channels(const std::vector<DemoArrival>& arriva
             ch.samprate = kDemoSps;
             // A broadband velocity recorder of about 0.6 counts per nm/s:
             // 0.265 nm of displacement per count at 1 s.
-            ch.calib = 0.265;
+            ch.calib = kDemoCalib;
             ch.calper = 1.0;
             ch.samples = std::move(*components[c]);
             channels.push_back(std::move(ch));
@@ -242,6 +238,13 @@ bool demo_installed(Database& db, const SettingsTree& user_settings, const std::
         for (const OriginRow& row : read_origins(db.main(), db.comment_column(), std::string(kDemoEventId)))
             origin = origin || row.comment.value_or("") == kDemoOriginComment;
         if (!origin) return false;
+        // Installations before the AFR tables came need them.
+        Statement responses(db.main());
+        responses.execute("select count(*) from CALIBRATION where NETWORK=? and FAP is not null",
+                          {std::string(kDemoCalibrationNetwork)});
+        const int expected = static_cast<int>(demo_stations().size() * kDemoChannels.size());
+        if (!responses.fetch() || responses.integer(1).value_or(0) != expected) return false;
+        responses.close_cursor();
         const EpochTime t1 = demo_window_start();
         const auto bytes = static_cast<std::uintmax_t>(kStoreHeaderSize + 4 * kDemoRecordSeconds * kDemoSps);
         for (const DemoStation& st : demo_stations())

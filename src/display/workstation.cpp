@@ -18,6 +18,14 @@ void Workstation::load_travel_time_tables() {
     if (std::filesystem::is_directory(folder, ec)) travel_times.load(folder);
 }
 
+void Workstation::load_calibration_table() {
+    calibration = CalibrationTable{};
+    const std::string path = calibration_table_path(context.ini, context.settings.program_folder);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    if (Status s = calibration.load(path); !s) context.messenger->warning("Calibration table " + path + ": " + s.message());
+}
+
 void Workstation::open_data(EpochTime now) {
     database.open_at_startup();
     reload_stations(now);

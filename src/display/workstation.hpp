@@ -12,6 +12,7 @@
 #include "data/station_table.hpp"
 #include "db/database.hpp"
 #include "display/station_channels.hpp"
+#include "dsp/calibration_table.hpp"
 #include "location/travel_time_tables.hpp"
 #include "phases/current_event.hpp"
 
@@ -25,6 +26,10 @@ public:
 
     // The travel-time tables of the chosen set, when its folder exists.
     void load_travel_time_tables();
+    // The two-dimensional calibration table of the magnitude computations
+    // (calibration_table_path); left empty, with a warning naming the
+    // file, when the file exists but cannot be used.
+    void load_calibration_table();
     // The databases (with their start-up messages), the station groups, the
     // station table with an empty selection matrix (windows start at `now`),
     // and room for the event's per-station values.
@@ -43,6 +48,7 @@ public:
     StationTable stations;
     CurrentEvent event;
     TravelTimeTables travel_times;
+    CalibrationTable calibration;
     DatabaseChannelSource source;
 };
 

@@ -1,88 +1,104 @@
 #include "dsp/calibration_sql.hpp"
 
 #include <cmath>
-#include <cstdio>
 
 namespace kro {
 namespace {
 
-std::string q(std::string_view text) { return sql_quote_escape(text); }
-
-// "%Y-%m-%d %H:%M:%S" or "%Y-%m-%d" of t.
-std::string date_text(EpochTime t, bool with_time) {
-    CalendarTime c;
-    time_to_calendar(std::floor(t), c);
-    char text[64];
-    if (with_time)
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                      static_cast<int>(c.seconds));
-    else
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", c.year, c.month, c.day);
-    return text;
+// "(STA=?) AND (CHAN=?)" with its two values.
+void station_channel(SqlSelect& s, std::string_view sta, std::string_view chan) {
+    s.sql += "(STA=?) AND (CHAN=?)";
+    s.params.emplace_back(sta);
+    s.params.emplace_back(chan);
 }
 
-std::string network_condition(std::string_view network) {
-    return network.empty() ? std::string() : " AND (NETWORK='" + q(network) + "') ";
+void network_location(SqlSelect& s, std::string_view network, std::string_view location) {
+    if (!network.empty()) {
+        s.sql += " AND (NETWORK=?)";
+        s.params.emplace_back(network);
+    }
+    if (!location.empty()) {
+        s.sql += " AND (LOCATION=?)";
+        s.params.emplace_back(location);
+    }
 }
 
-std::string location_condition(std::string_view location, bool trailing_blank) {
-    if (location.empty()) return {};
-    return " AND (LOCATION='" + q(location) + "')" + (trailing_blank ? " " : "");
-}
-
-std::string station_channel(std::string_view sta, std::string_view chan) {
-    return "(STA='" + q(sta) + "') AND (CHAN='" + q(chan) + "')";
+// The statement valid at `d`: a row whose dates enclose it, or one that
+// started before it and has no end.
+SqlSelect select_valid_at(std::string_view column, std::string_view sta, std::string_view chan,
+                          const DbTimestamp& d, std::string_view network, std::string_view location) {
+    SqlSelect s;
+    s.sql = "SELECT " + std::string(column) + " FROM CALIBRATION WHERE (";
+    station_channel(s, sta, chan);
+    s.sql += " AND (STARTDATE<=?) AND (ENDDATE>?)";
+    s.params.emplace_back(d);
+    s.params.emplace_back(d);
+    network_location(s, network, location);
+    s.sql += ") OR (";
+    station_channel(s, sta, chan);
+    s.sql += " AND (STARTDATE<=?) AND (ENDDATE IS NULL)";
+    s.params.emplace_back(d);
+    network_location(s, network, location);
+    s.sql += ")";
+    return s;
 }
 
 }  // namespace
 
-std::string sql_quote_escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
+DbTimestamp calibration_timestamp(EpochTime t, bool date_only) {
+    CalendarTime c;
+    time_to_calendar(std::floor(t), c);
+    DbTimestamp d;
+    d.year = c.year;
+    d.month = c.month;
+    d.day = c.day;
+    if (!date_only) {
+        d.hour = c.hour;
+        d.minute = c.minute;
+        d.second = static_cast<int>(c.seconds);
     }
-    return out;
+    return d;
 }
 
-std::string calibration_date_literal(int database_kind, EpochTime t) {
-    if (database_kind == kDatabaseKindPostgres) return " {d '" + date_text(t, false) + "' } ";
-    return " {ts '" + date_text(t, true) + "' } ";
+SqlSelect select_calibration_sac(std::string_view sta, std::string_view chan, EpochTime t, int database_kind,
+                                 std::string_view network, std::string_view location) {
+    return select_valid_at("SAC", sta, chan, calibration_timestamp(t, database_kind == kDatabaseKindPostgres),
+                           network, location);
 }
 
-std::string select_calibration_sac(std::string_view sta, std::string_view chan, EpochTime t, int database_kind,
-                                   std::string_view network, std::string_view location) {
-    const std::string d1 = calibration_date_literal(database_kind, t);
-    return "SELECT SAC FROM CALIBRATION WHERE (" + station_channel(sta, chan) + " AND (STARTDATE<=" + d1 +
-           ") AND (ENDDATE>" + d1 + ")" + network_condition(network) + location_condition(location, true) +
-           ")  OR (" + station_channel(sta, chan) + " AND (STARTDATE<=" + d1 + ") AND (ENDDATE Is Null)" +
-           network_condition(network) + location_condition(location, false) + ")";
+SqlSelect select_calibration_fap(std::string_view sta, std::string_view chan, EpochTime t, std::string_view network,
+                                 std::string_view location) {
+    return select_valid_at("FAP", sta, chan, calibration_timestamp(t, false), network, location);
 }
 
-std::string select_calibration_fap(std::string_view sta, std::string_view chan, EpochTime t,
-                                   std::string_view network, std::string_view location) {
-    const std::string d = date_text(t, true);
-    return "SELECT FAP FROM CALIBRATION WHERE (" + station_channel(sta, chan) + " AND (STARTDATE<={ ts'" + d +
-           "'}) AND (ENDDATE>{ts '" + d + "'})" + network_condition(network) + location_condition(location, true) +
-           ")  OR (" + station_channel(sta, chan) + " AND (STARTDATE<={ts '" + d + "'}) AND (ENDDATE Is Null)" +
-           network_condition(network) + location_condition(location, false) + ");";
+SqlSelect select_calibration_fap_current(std::string_view sta, std::string_view chan, std::string_view network,
+                                         std::string_view location) {
+    SqlSelect s;
+    s.sql = "SELECT FAP FROM CALIBRATION WHERE (";
+    station_channel(s, sta, chan);
+    s.sql += " AND (ENDDATE IS NULL)";
+    network_location(s, network, location);
+    s.sql += ")";
+    return s;
 }
 
-std::string select_calibration_fap_current(std::string_view sta, std::string_view chan, std::string_view network,
-                                           std::string_view location) {
-    return "SELECT FAP FROM CALIBRATION WHERE (" + station_channel(sta, chan) + " AND (ENDDATE Is Null)" +
-           network_condition(network) + location_condition(location, false) + ");";
+SqlSelect select_filelist_calib(std::string_view sta, std::string_view chan, EpochTime t) {
+    const double seconds = std::trunc(t);
+    SqlSelect s;
+    s.sql = "SELECT CALIB FROM FILELIST WHERE sta=? AND ch=? AND (tbegin<=? AND tbegin+tqty>=?)";
+    s.params = {DbParam(sta), DbParam(chan), DbParam(seconds), DbParam(seconds)};
+    return s;
 }
 
-std::string filelist_calib_filter(std::string_view sta, std::string_view chan, EpochTime t) {
-    const long seconds = static_cast<long>(std::trunc(t));
-    return "sta='" + q(sta) + "' and ch='" + q(chan) + "' and ( tbegin<=" + std::to_string(seconds) +
-           " and tbegin+tqty>=" + std::to_string(seconds) + ")";
-}
-
-std::string select_filelist_calib(std::string_view sta, std::string_view chan, EpochTime t) {
-    return "SELECT CALIB FROM FILELIST WHERE " + filelist_calib_filter(sta, chan, t);
+Status query_first_text(Connection& connection, const SqlSelect& select, std::optional<std::string>& value) {
+    try {
+        Statement statement(connection);
+        statement.execute(select.sql, select.params);
+        value = statement.fetch() ? statement.text(1) : std::nullopt;
+        return {};
+    } catch (const DbError& e) {
+        return Status::failure(e.what());
+    }
 }
 
 }  // namespace kro

@@ -1,5 +1,7 @@
 #include "dsp/calibration_table.hpp"
 
+#include "core/config.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -155,6 +157,15 @@ double CalibrationTable::lookup(double a, double b) const {
     const double width = axis1_[hi] - axis1_[lo];
     if (width == 0.0) return v0;
     return v0 + (v1 - v0) * (a - axis1_[lo]) / width;
+}
+
+std::string calibration_table_path(const ProfileFile& ini, const std::string& program_folder) {
+    std::string file = native_path(trim(ini.find("CALIBF", "FILE").value_or("")));
+    if (file.empty()) file = "../calib.fun";
+    if (file.front() == '/') return file;
+    std::string folder = native_path(program_folder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder + file;
 }
 
 }  // namespace kro

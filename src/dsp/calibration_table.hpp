@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/profile_file.hpp"
 #include "core/status.hpp"
 
 namespace kro {
@@ -44,5 +45,10 @@ private:
     std::vector<double> values_;       // p rows of q values
     std::vector<double> second_der_;   // spline second derivatives, same shape
 };
+
+// The table's file: key FILE of section CALIBF (default "..\\calib.fun"),
+// backslashes read as folder separators, a relative path taken from
+// `program_folder`.
+std::string calibration_table_path(const ProfileFile& ini, const std::string& program_folder);
 
 }  // namespace kro

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace kro {
@@ -12,8 +13,19 @@ namespace {
 struct FftwFree {
     void operator()(void* p) const { fftw_free(p); }
 };
+// FFTW's planner is not reentrant: plans are made and destroyed under one
+// lock so that several series can be transformed on several threads
+// (executing a plan needs no lock).
+std::mutex& planner_mutex() {
+    static std::mutex m;
+    return m;
+}
+
 struct PlanDestroy {
-    void operator()(fftw_plan p) const { fftw_destroy_plan(p); }
+    void operator()(fftw_plan p) const {
+        const std::lock_guard lock(planner_mutex());
+        fftw_destroy_plan(p);
+    }
 };
 using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, PlanDestroy>;
 
@@ -35,7 +47,11 @@ public:
         const std::size_t half = n / 2 + 1;
         auto in = fftw_buffer<double>(n);
         auto out = fftw_buffer<fftw_complex>(half);
-        Plan plan(fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
+        Plan plan;
+        {
+            const std::lock_guard lock(planner_mutex());
+            plan.reset(fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
+        }
         std::memcpy(in.get(), x.data(), n * sizeof(double));
         fftw_execute(plan.get());
         const double scale = 1.0 / static_cast<double>(n);
@@ -53,7 +69,11 @@ public:
         const std::size_t half = n / 2 + 1;
         auto in = fftw_buffer<fftw_complex>(half);
         auto out = fftw_buffer<double>(n);
-        Plan plan(fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
+        Plan plan;
+        {
+            const std::lock_guard lock(planner_mutex());
+            plan.reset(fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
+        }
         for (std::size_t k = 0; k < half; ++k) {
             const std::complex<double> z = 0.5 * (spectrum[k] + std::conj(spectrum[(n - k) % n]));
             in[k][0] = z.real();

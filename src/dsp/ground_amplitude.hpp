@@ -20,6 +20,7 @@
 #include "core/status.hpp"
 #include "core/time.hpp"
 #include "data/data_block.hpp"
+#include "dsp/calibration_sql.hpp"
 
 namespace kro {
 
@@ -40,9 +41,10 @@ struct GroundAmplitude {
     EpochTime time = 0.0;         // t1
 };
 
-// Runs a SELECT and gives the first column of the first row as text, or
-// nothing when there is no row; a failure carries the driver's message.
-using QueryFirstText = std::function<Status(const std::string& sql, std::optional<std::string>& value)>;
+// Runs a SELECT with its bound values and gives the first column of the
+// first row as text, or nothing when there is no row; a failure carries the
+// driver's message.
+using QueryFirstText = std::function<Status(const SqlSelect& select, std::optional<std::string>& value)>;
 
 // Ground amplitude by AFR. `afr_file` is the path of the channel's AFR file
 // (empty when the channel has none); with `wfd` (key WFD of section

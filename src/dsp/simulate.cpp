@@ -15,16 +15,6 @@ void error_box(Messenger& messenger, const std::string& text, std::string_view c
     messenger.message_box(text, caption, MessageIcon::Error, MessageButtons::Ok);
 }
 
-// The converted samples as the pane keeps them, in single precision; a
-// value beyond its range is reported rather than kept as infinity.
-std::optional<std::vector<float>> single_precision_result(const std::vector<double>& out, Messenger& messenger) {
-    std::vector<float> result = to_single_precision(out);
-    if (all_finite<float>(result)) return result;
-    error_box(messenger, "The converted values leave the single-precision range; the data stay unconverted.",
-              "Error");
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<PolesZeros> fetch_recording_poles_zeros(const ConversionSources& sources, EpochTime t,
@@ -52,17 +42,15 @@ std::optional<PolesZeros> fetch_recording_poles_zeros(const ConversionSources& s
     return std::nullopt;
 }
 
-std::optional<std::vector<float>> simulate(std::span<const float> series, double sps, int code,
-                                           const ConversionSources& sources, Messenger& messenger) {
-    std::vector<double> out;
+std::optional<ConversionResponse> fetch_conversion_response(int code, const ConversionSources& sources,
+                                                            Messenger& messenger) {
+    ConversionResponse response;
+    response.code = code;
     if (is_pz_conversion(code)) {
-        const auto pz = fetch_recording_poles_zeros(sources, sources.span_start, messenger);
+        auto pz = fetch_recording_poles_zeros(sources, sources.span_start, messenger);
         if (!pz) return std::nullopt;
-        if (const Status s = convert_by_poles_zeros(series, sps, code, *pz, out); !s) {
-            error_box(messenger, s.message(), "Error");
-            return std::nullopt;
-        }
-        return single_precision_result(out, messenger);
+        response.poles_zeros = std::move(*pz);
+        return response;
     }
     if (is_afr_conversion(code)) {
         std::error_code ec;
@@ -70,19 +58,40 @@ std::optional<std::vector<float>> simulate(std::span<const float> series, double
             messenger.beep();
             return std::nullopt;
         }
-        AfrTable afr;
-        if (const Status s = read_afr_file(sources.afr_file, afr); !s) {
+        if (const Status s = read_afr_file(sources.afr_file, response.afr); !s) {
             error_box(messenger, s.message(), "Error");
             return std::nullopt;
         }
-        if (const Status s = convert_by_afr(series, sps, code, afr, out); !s) {
-            error_box(messenger, s.message(), "Error");
-            return std::nullopt;
-        }
-        return single_precision_result(out, messenger);
+        return response;
     }
     error_box(messenger, "Conversion code " + std::to_string(code) + " has no defined response.", "Error");
     return std::nullopt;
+}
+
+Status run_conversion(std::span<const float> series, double sps, const ConversionResponse& response,
+                      std::vector<float>& out) {
+    std::vector<double> converted;
+    const Status s = is_pz_conversion(response.code)
+                         ? convert_by_poles_zeros(series, sps, response.code, response.poles_zeros, converted)
+                         : convert_by_afr(series, sps, response.code, response.afr, converted);
+    if (!s) return s;
+    std::vector<float> result = to_single_precision(converted);
+    if (!all_finite<float>(result))
+        return Status::failure("The converted values leave the single-precision range; the data stay unconverted.");
+    out = std::move(result);
+    return {};
+}
+
+std::optional<std::vector<float>> simulate(std::span<const float> series, double sps, int code,
+                                           const ConversionSources& sources, Messenger& messenger) {
+    const auto response = fetch_conversion_response(code, sources, messenger);
+    if (!response) return std::nullopt;
+    std::vector<float> out;
+    if (const Status s = run_conversion(series, sps, *response, out); !s) {
+        error_box(messenger, s.message(), "Error");
+        return std::nullopt;
+    }
+    return out;
 }
 
 }  // namespace kro

@@ -12,6 +12,7 @@
 
 #include "core/messenger.hpp"
 #include "core/time.hpp"
+#include "dsp/afr.hpp"
 #include "dsp/ground_amplitude.hpp"
 #include "dsp/poles_zeros.hpp"
 
@@ -32,6 +33,26 @@ struct ConversionSources {
 // shown; a database failure or an unreadable text is reported too.
 std::optional<PolesZeros> fetch_recording_poles_zeros(const ConversionSources& sources, EpochTime t,
                                                       Messenger& messenger);
+
+// The description of the recording that conversion `code` needs: poles and
+// zeros for the poles-and-zeros route, the AFR table for the AFR route.
+struct ConversionResponse {
+    int code = 0;
+    PolesZeros poles_zeros;
+    AfrTable afr;
+};
+
+// Fetches the response for `code` (database or AFR file), reporting
+// problems as `simulate` does; nothing when the series stays as it was.
+std::optional<ConversionResponse> fetch_conversion_response(int code, const ConversionSources& sources,
+                                                            Messenger& messenger);
+
+// The conversion itself: a pure function of its inputs (it may run on any
+// thread). On success `out` holds the n converted samples in single
+// precision; a failed conversion or a result beyond the single-precision
+// range is an error and leaves `out` untouched.
+Status run_conversion(std::span<const float> series, double sps, const ConversionResponse& response,
+                      std::vector<float>& out);
 
 // Runs conversion `code` on n samples at sps samples per second and gives
 // the n converted samples. A missing AFR file only beeps.

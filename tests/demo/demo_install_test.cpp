@@ -18,6 +18,8 @@
 #include "db/stations.hpp"
 #include "db_test_support.hpp"
 #include "demo/demo_event.hpp"
+#include "demo/demo_response.hpp"
+#include "dsp/calibration_sql.hpp"
 #include "demo/demo_waveforms.hpp"
 
 namespace kro {
@@ -144,6 +146,41 @@ TEST_F(DemoInstallTest, SecondInstallGivesTheSameRowsAndKeepsOthers) {
     EXPECT_EQ(entries.back().sta, "BUG");
     for (const ChannelListEntry& e : entries) EXPECT_EQ(e.chan, "HHZ");
     EXPECT_TRUE(std::filesystem::exists(report.arr_path));
+}
+
+// The workstation's CALIBRATION statements (values bound, dates compared
+// as timestamps) find the demo's responses at the event and nothing before
+// the rows start; the channels name their AFR files.
+TEST_F(DemoInstallTest, ResponsesAreFoundByTheBoundCalibrationStatements) {
+    Database db(ctx);
+    ASSERT_TRUE(db.connect_main());
+    ASSERT_TRUE(install(db));
+    const int kind = static_cast<int>(db.kind());
+    struct Case {
+        const char* what;
+        SqlSelect select;
+        std::optional<std::string> expected;
+    };
+    const EpochTime before_rows = calendar_to_time(1999, 12, 31, 12, 0, 0.0);
+    const Case cases[] = {
+        {"SAC at the event", select_calibration_sac("ZUGS", "HHZ", kDemoEvent.origin, kind, "", "00"),
+         std::string(demo_poles_zeros())},
+        {"FAP at the event", select_calibration_fap("BUG", "HHE", kDemoEvent.origin, "", "00"), demo_fap_text()},
+        {"FAP current", select_calibration_fap_current("FUR", "HHN", "", "00"), demo_fap_text()},
+        {"another location", select_calibration_sac("ZUGS", "HHZ", kDemoEvent.origin, kind, "", "??"), std::nullopt},
+        {"before the rows start", select_calibration_fap("ZUGS", "HHZ", before_rows, "", "00"), std::nullopt},
+        {"a quote in the name", select_calibration_fap("ZU'GS", "HHZ", kDemoEvent.origin, "", "00"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<std::string> value;
+        ASSERT_TRUE(query_first_text(main, c.select, value));
+        EXPECT_EQ(value, c.expected);
+    }
+    std::optional<std::string> calibfile;
+    ASSERT_TRUE(query_first_text(main, {"select CALIBFILE from SITECHAN where STA=? and CHAN=?", {"FUR", "HHZ"}},
+                                 calibfile));
+    EXPECT_EQ(calibfile, demo_afr_file_name("FUR", "HHZ"));
 }
 
 TEST_F(DemoInstallTest, NameClashRefusesAndChangesNothing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "../core/test_support.hpp"
 #include "core/time.hpp"
@@ -90,42 +92,49 @@ TEST(CalibrationTable, DamagedTablesAreReportedAndTheOldOneKept) {
 
 const EpochTime kNoon = calendar_to_time(2004, 1, 1, 12, 0, 0.0);
 
-TEST(CalibrationStatements, SacDateLiteralFollowsTheDatabaseKind) {
-    EXPECT_EQ(select_calibration_sac("FUR", "BHZ", kNoon, 0, "", "??"),
-              "SELECT SAC FROM CALIBRATION WHERE ((STA='FUR') AND (CHAN='BHZ') AND (STARTDATE<= {ts '2004-01-01 "
-              "12:00:00' } ) AND (ENDDATE> {ts '2004-01-01 12:00:00' } ) AND (LOCATION='?" "?') )  OR ((STA='FUR') AND "
-              "(CHAN='BHZ') AND (STARTDATE<= {ts '2004-01-01 12:00:00' } ) AND (ENDDATE Is Null) AND "
-              "(LOCATION='?" "?'))");
-    EXPECT_EQ(select_calibration_sac("FUR", "BHZ", kNoon + 0.75, kDatabaseKindPostgres, "IU", "00"),
-              "SELECT SAC FROM CALIBRATION WHERE ((STA='FUR') AND (CHAN='BHZ') AND (STARTDATE<= {d '2004-01-01' } ) "
-              "AND (ENDDATE> {d '2004-01-01' } ) AND (NETWORK='IU')  AND (LOCATION='00') )  OR ((STA='FUR') AND "
-              "(CHAN='BHZ') AND (STARTDATE<= {d '2004-01-01' } ) AND (ENDDATE Is Null) AND (NETWORK='IU')  AND "
-              "(LOCATION='00'))");
-    EXPECT_EQ(select_calibration_sac("FUR", "BHZ", kNoon, 2, "", ""),
-              "SELECT SAC FROM CALIBRATION WHERE ((STA='FUR') AND (CHAN='BHZ') AND (STARTDATE<= {ts '2004-01-01 "
-              "12:00:00' } ) AND (ENDDATE> {ts '2004-01-01 12:00:00' } ))  OR ((STA='FUR') AND (CHAN='BHZ') AND "
-              "(STARTDATE<= {ts '2004-01-01 12:00:00' } ) AND (ENDDATE Is Null))");
+// The text values of a statement, in marker order.
+std::vector<std::string> text_values(const SqlSelect& s) {
+    std::vector<std::string> out;
+    for (const DbParam& p : s.params)
+        if (p.type() == DbParam::Type::Text) out.push_back(p.text());
+    return out;
 }
 
-TEST(CalibrationStatements, FapWithAndWithoutADate) {
-    EXPECT_EQ(select_calibration_fap("FUR", "BHZ", kNoon, "", "10"),
-              "SELECT FAP FROM CALIBRATION WHERE ((STA='FUR') AND (CHAN='BHZ') AND (STARTDATE<={ ts'2004-01-01 "
-              "12:00:00'}) AND (ENDDATE>{ts '2004-01-01 12:00:00'}) AND (LOCATION='10') )  OR ((STA='FUR') AND "
-              "(CHAN='BHZ') AND (STARTDATE<={ts '2004-01-01 12:00:00'}) AND (ENDDATE Is Null) AND (LOCATION='10'));");
-    EXPECT_EQ(select_calibration_fap_current("FUR", "BHZ", "GE", "00"),
-              "SELECT FAP FROM CALIBRATION WHERE ((STA='FUR') AND (CHAN='BHZ') AND (ENDDATE Is Null) AND "
-              "(NETWORK='GE')  AND (LOCATION='00'));");
+std::size_t markers(const std::string& sql) { return static_cast<std::size_t>(std::count(sql.begin(), sql.end(), '?')); }
+
+TEST(CalibrationStatements, ValuesAreBoundNeverWrittenIntoTheText) {
+    struct Case {
+        const char* what;
+        SqlSelect select;
+        std::vector<std::string> texts;
+        std::size_t values;
+    };
+    const Case cases[] = {
+        {"SAC, location only", select_calibration_sac("O'X", "B'Z", kNoon, 0, "", "??"),
+         {"O'X", "B'Z", "??", "O'X", "B'Z", "??"}, 9},
+        {"SAC, network and location", select_calibration_sac("FUR", "BHZ", kNoon, kDatabaseKindPostgres, "N'", "'"),
+         {"FUR", "BHZ", "N'", "'", "FUR", "BHZ", "N'", "'"}, 11},
+        {"SAC, neither", select_calibration_sac("FUR", "BHZ", kNoon, 2, "", ""), {"FUR", "BHZ", "FUR", "BHZ"}, 7},
+        {"FAP at a time", select_calibration_fap("FUR", "BHZ", kNoon, "", "10"),
+         {"FUR", "BHZ", "10", "FUR", "BHZ", "10"}, 9},
+        {"FAP current", select_calibration_fap_current("FUR", "BHZ", "GE", "00"), {"FUR", "BHZ", "GE", "00"}, 4},
+        {"FILELIST calib", select_filelist_calib("O'X", "BHZ", kNoon + 0.9), {"O'X", "BHZ"}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(text_values(c.select), c.texts);
+        EXPECT_EQ(c.select.params.size(), c.values);
+        EXPECT_EQ(markers(c.select.sql), c.select.params.size());
+        EXPECT_EQ(c.select.sql.find('\''), std::string::npos) << c.select.sql;
+    }
+    EXPECT_NE(select_calibration_sac("FUR", "BHZ", kNoon, 0, "", "").sql.find("SELECT SAC FROM CALIBRATION"),
+              std::string::npos);
+    EXPECT_NE(select_calibration_fap("FUR", "BHZ", kNoon, "", "").sql.find("(ENDDATE IS NULL)"), std::string::npos);
 }
 
-TEST(CalibrationStatements, QuotesInNamesAreDoubled) {
-    const std::string sac = select_calibration_sac("O'X", "B'Z", kNoon, 0, "N'", "'");
-    EXPECT_NE(sac.find("(STA='O''X')"), std::string::npos);
-    EXPECT_NE(sac.find("(CHAN='B''Z')"), std::string::npos);
-    EXPECT_NE(sac.find("(NETWORK='N''')"), std::string::npos);
-    EXPECT_NE(sac.find("(LOCATION='''')"), std::string::npos);
-    EXPECT_EQ(select_filelist_calib("O'X", "BHZ", kNoon + 0.9),
-              "SELECT CALIB FROM FILELIST WHERE sta='O''X' and ch='BHZ' and ( tbegin<=1072958400 and "
-              "tbegin+tqty>=1072958400)");
+TEST(CalibrationStatements, DatesAreWholeSecondsOrWholeDaysOnPostgres) {
+    EXPECT_EQ(calibration_timestamp(kNoon + 0.75, false), (DbTimestamp{2004, 1, 1, 12, 0, 0}));
+    EXPECT_EQ(calibration_timestamp(kNoon + 0.75, true), (DbTimestamp{2004, 1, 1, 0, 0, 0}));
 }
 
 }  // namespace

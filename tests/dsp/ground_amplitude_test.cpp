@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "../core/test_support.hpp"
+#include "core/parallel_for.hpp"
+#include "dsp/poles_zeros.hpp"
 #include "dsp/afr.hpp"
 #include "dsp/conversion_codes.hpp"
 #include "dsp/filter_record.hpp"
@@ -22,7 +25,8 @@ struct FakeDatabase {
     std::vector<std::string> statements;
 
     QueryFirstText query() {
-        return [this](const std::string& sql, std::optional<std::string>& value) -> Status {
+        return [this](const SqlSelect& select, std::optional<std::string>& value) -> Status {
+            const std::string sql = with_text_values(select);
             statements.push_back(sql);
             if (!failure.empty()) return Status::failure(failure);
             value.reset();
@@ -33,6 +37,23 @@ struct FakeDatabase {
                 }
             return {};
         };
+    }
+
+    // The statement with each text value quoted in place of its marker
+    // (other markers stay), so fragments name the values bound.
+    static std::string with_text_values(const SqlSelect& select) {
+        std::string out;
+        std::size_t next = 0;
+        for (char c : select.sql) {
+            if (c == '?' && next < select.params.size()) {
+                const DbParam& p = select.params[next++];
+                out += p.type() == DbParam::Type::Text ? "'" + p.text() + "'" : std::string("?");
+            } else {
+                out += c;
+            }
+        }
+        EXPECT_EQ(next, select.params.size()) << "every value has its marker";
+        return out;
     }
 };
 
@@ -234,6 +255,31 @@ TEST(Simulate, ConvertsWithThePolesAndZerosOfTheDatabase) {
     ASSERT_EQ(out->size(), series.size());
     EXPECT_NEAR((*out)[200], series[200], 0.02) << "a flat recording of 1e9 gives the input back";
     EXPECT_TRUE(messenger.boxes.empty());
+}
+
+TEST(Simulate, ConversionsOnSeveralThreadsEqualOneAtATime) {
+    // Series of different lengths (different transform plans) and both routes.
+    std::vector<std::vector<float>> series;
+    for (std::size_t n : {1000u, 999u, 1024u, 777u, 1000u, 1501u})
+        series.push_back(std::vector<float>(n));
+    for (std::size_t s = 0; s < series.size(); ++s)
+        for (std::size_t j = 0; j < series[s].size(); ++j)
+            series[s][j] = static_cast<float>(std::sin(0.03 * double(j) * double(s + 1)) + 0.001 * double(j % 7));
+    std::vector<ConversionResponse> responses(series.size());
+    for (std::size_t s = 0; s < responses.size(); ++s) {
+        ConversionResponse& r = responses[s];
+        r.code = s % 2 ? kAfrWoodAnderson : kPzWoodAnderson;
+        ASSERT_TRUE(parse_poles_zeros("ZEROS 3\nPOLES 2\n-0.037 0.037\n-0.037 -0.037\nCONSTANT 6e8\n", r.poles_zeros));
+        r.afr.frequency = {0.1, 1.0, 10.0};
+        r.afr.amplitude = {100.0, 10.0, 1.0};
+    }
+    std::vector<std::vector<float>> alone(series.size()), together(series.size());
+    for (std::size_t s = 0; s < series.size(); ++s) ASSERT_TRUE(run_conversion(series[s], 20.0, responses[s], alone[s]));
+    parallel_for(series.size(), [&](std::size_t s) { EXPECT_TRUE(run_conversion(series[s], 20.0, responses[s], together[s])); }, 4);
+    for (std::size_t s = 0; s < series.size(); ++s) {
+        ASSERT_EQ(alone[s].size(), series[s].size());
+        EXPECT_EQ(std::memcmp(alone[s].data(), together[s].data(), alone[s].size() * sizeof(float)), 0) << s;
+    }
 }
 
 }  // namespace

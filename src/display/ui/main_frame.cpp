@@ -17,6 +17,7 @@
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/polarization_commands.hpp"
+#include "display/ui/response_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
@@ -81,6 +82,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         travel_times_->install();
         polarization_ = std::make_unique<PolarizationCommands>(*this, *workstation);
         polarization_->install();
+        response_ = std::make_unique<ResponseCommands>(*this, *workstation);
+        response_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -369,6 +372,8 @@ void MainFrame::open_settings() {
             return s;
         });
     sheet.add_page(options, [options] { options->apply(); });
+    auto* amplitude = new AmplitudeSettingsPage(ctx_);
+    sheet.add_page(amplitude, [amplitude] { amplitude->apply(); });
     auto* waveform_page = new WaveformsSetupPage(waveforms_->flags());
     sheet.add_page(waveform_page, [this, waveform_page] { waveforms_->apply_flags(waveform_page->flags()); });
     auto* phase_sets = new PhaseSetPage(ctx_.ini, messenger_, workstation_ ? &workstation_->travel_times.names : nullptr);

@@ -133,6 +133,27 @@ void OptionsPage::apply() {
     ctx_.messenger->error(text);
 }
 
+AmplitudeSettingsPage::AmplitudeSettingsPage(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setWindowTitle("Calculation of amplitude by default");
+    setObjectName("SetupCalpAmpOptions");
+    by_afr_ = new QRadioButton("by AFR", this);
+    by_calib_ = new QRadioButton("by Calib and Calper", this);
+    (ctx_.settings.amplitude_default != 0 ? by_calib_ : by_afr_)->setChecked(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(by_afr_);
+    layout->addWidget(by_calib_);
+    layout->addStretch(1);
+}
+
+void AmplitudeSettingsPage::apply() {
+    const int chosen = by_calib_->isChecked() ? 1 : 0;
+    if (Status s = ctx_.ini.write("AMPLITUDE", "DEFAULT", std::to_string(chosen)); !s) {
+        ctx_.messenger->error(s.message());
+        return;
+    }
+    ctx_.settings.amplitude_default = chosen;
+}
+
 WaveformsSetupPage::WaveformsSetupPage(const WaveformFlags& flags, QWidget* parent)
     : QWidget(parent), initial_(flags) {
     setWindowTitle("Windows options \"Waveforms\"");

@@ -79,6 +79,24 @@ private:
     QCheckBox* save_to_css_;
 };
 
+// "Calculation of amplitude by default": which measurement the amplitude
+// tool button runs, "by AFR" (0) or "by Calib and Calper" (1).
+class AmplitudeSettingsPage final : public QWidget {
+public:
+    explicit AmplitudeSettingsPage(AppContext& ctx, QWidget* parent = nullptr);
+    // Writes AMPLITUDE DEFAULT and takes the choice into memory at once;
+    // a write that fails is reported and the setting stays as it was.
+    void apply();
+
+    QRadioButton* by_afr() const { return by_afr_; }
+    QRadioButton* by_calib() const { return by_calib_; }
+
+private:
+    AppContext& ctx_;
+    QRadioButton* by_afr_;
+    QRadioButton* by_calib_;
+};
+
 class WaveformsSetupPage final : public QWidget {
 public:
     explicit WaveformsSetupPage(const WaveformFlags& flags, QWidget* parent = nullptr);

@@ -226,6 +226,15 @@ void TracePane::take_filtered(const FilterRecord& record, std::vector<float> sam
     set_processed(std::move(samples), channel_.sps, 0.0, true, false);
 }
 
+void TracePane::set_converted(std::vector<float> samples, int code) {
+    filter_.type = code;
+    if (view_.processed.is_unset() && !samples.empty()) {
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        view_.processed = {*low, *high};
+    }
+    set_processed(std::move(samples), channel_.sps, 0.0, true, false);
+}
+
 void TracePane::drop_processed() {
     processed_.clear();
     processed_rate_ = 0.0;

@@ -155,6 +155,11 @@ public:
     // the filtered series as the processed buffer.
     Status filtered_series(const FilterRecord& record, std::vector<float>& samples) const;
     void take_filtered(const FilterRecord& record, std::vector<float> samples);
+    // Takes the samples of a conversion (one per sample of series()) as the
+    // processed buffer at the channel's rate: the filter record's type
+    // becomes `code` and the pane is filtered; unset processed limits become
+    // the largest and smallest sample.
+    void set_converted(std::vector<float> samples, int code);
 
     // The pane's two detectors (their parameters read from KRO\Detector
     // for the channel on assign) and its detections, drawn as "D" marks.

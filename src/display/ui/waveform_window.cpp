@@ -15,6 +15,7 @@
 #include "display/ui/filter_constructor_dialog.hpp"
 #include "display/ui/filter_page.hpp"
 #include "display/ui/menu_builder.hpp"
+#include "dsp/conversion_codes.hpp"
 #include "dsp/named_filters.hpp"
 #include "display/ui/settings_sheet.hpp"
 
@@ -595,12 +596,24 @@ std::unique_ptr<QMenu> WaveformWindow::drop_down_menu(int id) {
             return menu;
         }
         case 32704: {
-            // The filter page and the stored filters; the conversions arrive
-            // with the simulation and are shown disabled until then.
+            // The filter page, the conversions (run directly on the active
+            // panes) and the stored filters.
             connect(menu->addAction("Filter wizard"), &QAction::triggered, this, [this] { edit_filter(); });
             connect(menu->addAction("Filter constructor"), &QAction::triggered, this, [this] { construct_filter(); });
-            for (int cmd : {33137, 33138, 33142, 33141, 33140, 33139})
-                menu->addAction(QString::fromStdString(command_prompt(cmd)))->setEnabled(false);
+            const std::pair<QString, int> conversions[] = {
+                {"Recalc in velocity", kPzVelocity},
+                {QString::fromStdString(command_prompt(33137)), kPzDisplacement},
+                {QString::fromStdString(command_prompt(33138)), kPzWwsssp},
+                {QString::fromStdString(command_prompt(33142)), kPzWwsslp},
+                {QString::fromStdString(command_prompt(33141)), kPzLpsro},
+                {QString::fromStdString(command_prompt(33140)), kPzWoodAnderson},
+                {QString::fromStdString(command_prompt(33139)), kPzKirnos},
+                {QString::fromUtf8("Simulation of ВЭГИК-0.7"), kPzVegik}};
+            for (const auto& [text, code] : conversions) {
+                QAction* a = menu->addAction(text);
+                a->setEnabled(static_cast<bool>(hooks_.convert));
+                connect(a, &QAction::triggered, this, [this, code] { hooks_.convert(code); });
+            }
             for (const auto& name : named_filters(ctx_.user_settings)) {
                 QAction* a = menu->addAction(QString::fromStdString(name));
                 connect(a, &QAction::triggered, this, [this, name] { apply_named_filter(name); });

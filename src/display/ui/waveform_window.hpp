@@ -50,6 +50,9 @@ struct WaveformHooks {
     std::function<bool(FilterRecord&)> edit_filter;
     // A pane was activated (it has its screen number and is main).
     std::function<void(TracePane&)> pane_activated;
+    // Runs a conversion code (ground motion, simulated instrument) on the
+    // active panes; the conversion entries of the filter list need it.
+    std::function<void(int code)> convert;
 };
 
 // The keys of the window and the commands they run: P pick mode, Left and
