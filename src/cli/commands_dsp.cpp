@@ -15,12 +15,15 @@
 #include "cli/session.hpp"
 #include "core/config.hpp"
 #include "db/database.hpp"
+#include "core/time_format.hpp"
 #include "dsp/afr.hpp"
+#include "dsp/amplitude_period.hpp"
 #include "dsp/butterworth.hpp"
 #include "dsp/calibration_sql.hpp"
 #include "dsp/conversion_codes.hpp"
 #include "dsp/detectors.hpp"
 #include "dsp/filter_record.hpp"
+#include "dsp/ground_amplitude.hpp"
 #include "dsp/simulate.hpp"
 #include "exchange/wfdisc_writer.hpp"
 
@@ -39,6 +42,12 @@ constexpr const char* kSimulateUsage =
     "usage: kro-cli simulate STA CHAN T1 T2 CODE [--out FILE.wfdisc] [NAME=VALUE...]\n"
     "  CODE: a conversion code (1000-1006, 1010 by poles and zeros; 1011-1016, 1018 by AFR)\n"
     "  or its name (DIS, KIRNOS, WWSSLP, WWSSSP, WA, LPSRO, VEGIK, VEL, DIS_A, ..., VEGIK_A).\n";
+constexpr const char* kAmplitudeUsage =
+    "usage: kro-cli amplitude STA CHAN T1 T2 [--simulate CODE] [--normalize] [--pad S] [NAME=VALUE...]\n"
+    "  Amplitude and period between T1 and T2 as a trace pane measures them: on the trace\n"
+    "  converted by CODE (WA for Wood-Anderson, DIS, VEL, ...; see simulate) over the\n"
+    "  window T1-S ... T2+S (S = --pad, 60 s by default), else on the raw counts with the\n"
+    "  calib of the data. --normalize divides by the simulated instrument's magnification.\n";
 constexpr const char* kDetectUsage =
     "usage: kro-cli detect STA CHAN T1 T2 [--velmora] [--sta S] [--lta S] [--k K] [--filter | --raw] [NAME=VALUE...]\n"
     "  The windows (s), the level and the filter flag default to the channel's KRO\\Detector settings.\n"
@@ -214,6 +223,37 @@ int run_filter(const std::vector<std::string>& input, Env& env) {
     return finish("filter " + filter_description(record, true), result, series, w, has_out, out_path, env);
 }
 
+// Where a conversion of the window's channel finds its response: the
+// CALIBRATION rows of the main database and the channel's AFR file. False,
+// with the reason written, when an AFR route has no usable file.
+bool conversion_sources(Session& session, const StationTable& stations, const ChannelSeries& series,
+                        const WindowArgs& w, int code, ConversionSources& sources, Env& env) {
+    Database& db = session.database();
+    sources.sta = w.sta;
+    sources.chan = w.chan;
+    sources.span_start = series.start;
+    sources.database_kind = static_cast<int>(db.kind());
+    sources.query = [&db](const SqlSelect& select, std::optional<std::string>& value) {
+        return query_first_text(db.main(), select, value);
+    };
+    if (series.slot >= 0) {
+        const std::string& name = stations.at(series.station).slots[static_cast<std::size_t>(series.slot)].calibfile;
+        const auto path = afr_file_path(native_path(session.settings().program_folder), name);
+        if (!name.empty() && !path && is_afr_conversion(code)) {
+            env.err << "The AFR file name " << name << " of " << w.sta << " " << w.chan
+                    << " (SITECHAN CALIBFILE) leaves the RESPONSE folder\n";
+            return false;
+        }
+        sources.afr_file = path.value_or("");
+    }
+    if (is_afr_conversion(code) && sources.afr_file.empty()) {
+        env.err << "The channel " << w.sta << " " << w.chan
+                << " has no AFR file (SITECHAN CALIBFILE); use a poles-and-zeros conversion\n";
+        return false;
+    }
+    return true;
+}
+
 int run_simulate(const std::vector<std::string>& input, Env& env) {
     std::vector<std::string> args = input;
     WindowArgs w;
@@ -234,30 +274,8 @@ int run_simulate(const std::vector<std::string>& input, Env& env) {
     StationTable stations;
     ChannelSeries series;
     if (const int status = load_series(session, w, stations, series); status != kExitOk) return status;
-    Database& db = session.database();
     ConversionSources sources;
-    sources.sta = w.sta;
-    sources.chan = w.chan;
-    sources.span_start = series.start;
-    sources.database_kind = static_cast<int>(db.kind());
-    sources.query = [&db](const SqlSelect& select, std::optional<std::string>& value) {
-        return query_first_text(db.main(), select, value);
-    };
-    if (series.slot >= 0) {
-        const std::string& name = stations.at(series.station).slots[static_cast<std::size_t>(series.slot)].calibfile;
-        const auto path = afr_file_path(native_path(session.settings().program_folder), name);
-        if (!name.empty() && !path && is_afr_conversion(code)) {
-            env.err << "The AFR file name " << name << " of " << w.sta << " " << w.chan
-                    << " (SITECHAN CALIBFILE) leaves the RESPONSE folder\n";
-            return kExitFailure;
-        }
-        sources.afr_file = path.value_or("");
-    }
-    if (is_afr_conversion(code) && sources.afr_file.empty()) {
-        env.err << "The channel " << w.sta << " " << w.chan
-                << " has no AFR file (SITECHAN CALIBFILE); use a poles-and-zeros conversion\n";
-        return kExitFailure;
-    }
+    if (!conversion_sources(session, stations, series, w, code, sources, env)) return kExitFailure;
     const auto result = simulate(series.samples, series.sps, code, sources, env.messenger);
     if (!result) {
         env.err << "The conversion " << conversion_name(code) << " gave no result";
@@ -266,6 +284,79 @@ int run_simulate(const std::vector<std::string>& input, Env& env) {
         return kExitFailure;
     }
     return finish("simulate " + std::string(conversion_name(code)), *result, series, w, has_out, out_path, env);
+}
+
+int run_amplitude(const std::vector<std::string>& input, Env& env) {
+    std::vector<std::string> args = input;
+    WindowArgs w;
+    if (!take_window(args, w, kAmplitudeUsage, env)) return kExitUsage;
+    std::string code_text, pad_text;
+    bool has_code = false, has_pad = false;
+    const bool normalize = take_flag(args, "--normalize");
+    if (!take_option(args, "--simulate", code_text, has_code) || !take_option(args, "--pad", pad_text, has_pad) ||
+        !args.empty()) {
+        env.err << kAmplitudeUsage;
+        return kExitUsage;
+    }
+    const int code = has_code ? conversion_code(code_text) : 0;
+    if (has_code && (code < 0 || (!is_pz_conversion(code) && !is_afr_conversion(code)))) {
+        env.err << "Unknown or unusable conversion " << code_text << '\n' << kAmplitudeUsage;
+        return kExitUsage;
+    }
+    double pad = 60.0;
+    if (has_pad && (!parse_double(pad_text, pad) || !(pad >= 0.0 && pad <= 86400.0))) {
+        env.err << "--pad takes a number of seconds from 0 to 86400\n";
+        return kExitUsage;
+    }
+
+    // The pane: the data around the interval, converted as a whole.
+    WindowArgs span = w;
+    span.t1 -= pad;
+    span.t2 += pad;
+    Session session(env, w.configuration);
+    StationTable stations;
+    ChannelSeries series;
+    if (const int status = load_series(session, span, stations, series); status != kExitOk) return status;
+    std::vector<float> trace = series.samples;
+    if (has_code) {
+        ConversionSources sources;
+        if (!conversion_sources(session, stations, series, w, code, sources, env)) return kExitFailure;
+        auto result = simulate(series.samples, series.sps, code, sources, env.messenger);
+        if (!result) {
+            env.err << "The conversion " << conversion_name(code) << " gave no result\n";
+            return kExitFailure;
+        }
+        trace = std::move(*result);
+    }
+    AmplitudePeriod measured;
+    const double span_length = static_cast<double>(trace.size()) / series.sps;
+    if (Status s = measure_amplitude_period(trace, series.sps, series.start, series.start, span_length,
+                                            TraceInterval{w.t1, w.t2}, measured);
+        !s) {
+        env.err << s.message() << '\n';
+        return kExitFailure;
+    }
+    AmplitudeMeasurement m;
+    m.sta = w.sta;
+    m.chan = w.chan;
+    m.processed_type = code;
+    m.peak_to_peak = measured.peak_to_peak;
+    m.period = measured.period;
+    m.t1 = measured.t1;
+    m.normalize = normalize;
+    const auto ground = ground_amplitude_calib(m, block_calib_at(series.blocks, measured.t1), env.messenger);
+    if (!ground) return kExitFailure;
+    env.out << "trace          " << (has_code ? std::string(conversion_name(code)) + " (nm)" : std::string("raw (counts)"))
+            << '\n'
+            << "interval       " << format_report_time(w.t1) << " - " << format_report_time(w.t2) << " UTC\n"
+            << "largest        " << fixed(measured.largest, 3) << " at " << format_report_time(measured.t_largest) << '\n'
+            << "smallest       " << fixed(measured.smallest, 3) << " at " << format_report_time(measured.t_smallest)
+            << '\n'
+            << "peak-to-peak   " << fixed(measured.peak_to_peak, 3) << (has_code ? " nm" : " counts") << '\n'
+            << "period         " << fixed(ground->period, 3) << " s\n"
+            << "amplitude      " << fixed(ground->amplitude, 4) << " um (half the peak-to-peak ground motion)\n";
+    if (ground->magnification > 0.0) env.out << "magnification  " << fixed(ground->magnification, 2) << '\n';
+    return kExitOk;
 }
 
 int run_detect(const std::vector<std::string>& input, Env& env) {
@@ -366,6 +457,10 @@ KRO_CLI_COMMAND(simulate, "STA CHAN T1 T2 CODE [--out FILE.wfdisc] [NAME=VALUE..
                 "converts a channel window to ground motion or a standard instrument; prints the first samples "
                 "and the extremes, and with --out writes the result as CSS 3.0",
                 run_simulate);
+KRO_CLI_COMMAND(amplitude, "STA CHAN T1 T2 [--simulate CODE] [--normalize] [--pad S] [NAME=VALUE...]",
+                "amplitude (um) and period (s) between T1 and T2 as a trace pane measures them, on the raw "
+                "counts or on a simulated instrument (--simulate WA)",
+                run_amplitude);
 KRO_CLI_COMMAND(detect, "STA CHAN T1 T2 [--velmora] [--sta S] [--lta S] [--k K] [--filter | --raw] [NAME=VALUE...]",
                 "runs the KRO (or Velmora) STA/LTA detector over a channel window; prints the detection times",
                 run_detect);

@@ -17,6 +17,7 @@ int run_filter(const std::vector<std::string>& args, Env& env);
 // simulate STA CHAN T1 T2 CODE [--out FILE.wfdisc]
 int run_simulate(const std::vector<std::string>& args, Env& env);
 // detect STA CHAN T1 T2 [--velmora] [--sta S] [--lta S] [--k K] [--filter | --raw]
+int run_amplitude(const std::vector<std::string>& args, Env& env);
 int run_detect(const std::vector<std::string>& args, Env& env);
 
 }  // namespace kro::cli

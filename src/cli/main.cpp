@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> args(argv + 1, argv + argc);
     bool single_instance = false;
-    kro::StreamMessenger messenger(std::cout);
+    // Messages and questions go to standard error: standard output carries
+    // only the results of a command that succeeded.
+    kro::StreamMessenger messenger(std::cerr);
     while (!args.empty() && args.front().starts_with("--")) {
         const std::string option = args.front();
         if (option == "--single-instance") single_instance = true;

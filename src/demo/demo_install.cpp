@@ -161,8 +161,9 @@ std::vector<CssChannel> demo_css_channels(const std::vector<DemoArrival>& arriva
 }
 
 // The vertical channel of every station, nearest to the event first: one
-// screen of traces on which the onsets line up by distance. Every channel
-// (the horizontals too) gets the event's time window.
+// screen of traces on which the onsets line up by distance; and the three
+// components of the two nearest stations. Every channel (the horizontals
+// too) gets the event's time window.
 Status write_user_settings(SettingsTree& settings, const std::vector<DemoArrival>& arrivals) {
     std::vector<DemoArrival> by_distance = arrivals;
     std::stable_sort(by_distance.begin(), by_distance.end(),
@@ -171,6 +172,12 @@ Status write_user_settings(SettingsTree& settings, const std::vector<DemoArrival
     for (const DemoArrival& a : by_distance)
         entries.push_back({demo_stations()[static_cast<std::size_t>(a.station)].sta, std::string(kDemoChannels[0])});
     if (Status s = write_profile(settings, profile_key(kDemoChannelList), entries); !s) return s;
+    std::vector<ChannelListEntry> three_components;
+    for (std::size_t i = 0; i < 2 && i < by_distance.size(); ++i)
+        for (std::string_view chan : kDemoChannels)
+            three_components.push_back(
+                {demo_stations()[static_cast<std::size_t>(by_distance[i].station)].sta, std::string(chan)});
+    if (Status s = write_profile(settings, profile_key(kDemoThreeComponentList), three_components); !s) return s;
     for (const DemoStation& st : demo_stations())
         for (std::string_view chan : kDemoChannels)
             if (Status s = store_channel_window(settings, st.sta, chan, demo_window_start(), kDemoWindowSeconds); !s)

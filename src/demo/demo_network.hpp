@@ -66,6 +66,9 @@ inline constexpr double kDemoNearDistance = 2.5;
 
 // The saved channel list (KRO\waveforms-\Demo event) with every channel.
 inline constexpr std::string_view kDemoChannelList = "Demo event";
+// The saved channel list with the three components of the two nearest
+// stations, for polarization and particle motion.
+inline constexpr std::string_view kDemoThreeComponentList = "Demo three components";
 
 // Folders under the data folder: the CSS 3.0 data and the phase list.
 inline constexpr std::string_view kDemoFolder = "demo";
