@@ -29,6 +29,7 @@ class DatabaseMarks;
 class LocationCommands;
 class TravelTimeCommands;
 class DetectorCommands;
+class DistanceToolsCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<TravelTimeCommands> travel_times_;
     std::unique_ptr<DetectorCommands> detectors_;
     std::unique_ptr<PolarizationCommands> polarization_;
+    std::unique_ptr<DistanceToolsCommands> distance_tools_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
