@@ -3,11 +3,23 @@
 #include <Eigen/Dense>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "location/geometry.hpp"
 #include "phases/station_names.hpp"
 
 namespace kro {
+
+const SEISMIC_PHASE* station_pick(const CurrentEvent& event, int station, int channel, int phase) {
+    if (const SEISMIC_PHASE* p = event.picks.find_phase(station, channel, phase)) return p;
+    for (const SEISMIC_PHASE& p : event.picks)
+        if (p.station_index == station && p.phase_index == phase) return &p;
+    return nullptr;
+}
+
+SEISMIC_PHASE* station_pick(CurrentEvent& event, int station, int channel, int phase) {
+    return const_cast<SEISMIC_PHASE*>(station_pick(std::as_const(event), station, channel, phase));
+}
 
 TwoPhaseDistance distance_from_two_phases(const CurrentEvent& event, const TravelTimeTables& tables, int station,
                                           int channel, const std::string& first, const std::string& second,
@@ -18,8 +30,8 @@ TwoPhaseDistance distance_from_two_phases(const CurrentEvent& event, const Trave
         r.caption = "Error";
         return r;
     }
-    const SEISMIC_PHASE* p1 = event.picks.find_phase(station, channel, tables.names.phase_index(first));
-    const SEISMIC_PHASE* p2 = event.picks.find_phase(station, channel, tables.names.phase_index(second));
+    const SEISMIC_PHASE* p1 = station_pick(event, station, channel, tables.names.phase_index(first));
+    const SEISMIC_PHASE* p2 = station_pick(event, station, channel, tables.names.phase_index(second));
     if (!p1 || !p2) {
         r.text = "No mark for phase " + (p1 ? second : first);
         r.caption = std::string(kStandardCaption);
@@ -51,7 +63,7 @@ void accept_two_phase_distance(CurrentEvent& event, const TravelTimeTables& tabl
     if (station >= 0) event.station_distance[static_cast<std::size_t>(station)] = static_cast<float>(result.distance_deg);
     event.hypocentre.origin_time = result.origin_time;
     for (const std::string& name : {first, second})
-        if (SEISMIC_PHASE* p = event.picks.find_phase(station, channel, tables.names.phase_index(name)))
+        if (SEISMIC_PHASE* p = station_pick(event, station, channel, tables.names.phase_index(name)))
             p->distance = static_cast<float>(result.distance_deg);
     notifier.notify_picks_changed();
     notifier.notify_hypocentre_changed();
@@ -169,7 +181,7 @@ PredictionResult place_predicted_marks(CurrentEvent& event, const TravelTimeTabl
 
     if (rq.mode != PredictionMode::FromOriginTime) {
         const int ref_index = tables.names.phase_index(rq.reference_phase);
-        const SEISMIC_PHASE* ref = event.picks.find_phase(rq.station, rq.channel, ref_index);
+        const SEISMIC_PHASE* ref = station_pick(event, rq.station, rq.channel, ref_index);
         if (!ref) {
             error("No mark for phase " + rq.reference_phase, "Error");
             return result;
@@ -203,6 +215,10 @@ PredictionResult place_predicted_marks(CurrentEvent& event, const TravelTimeTabl
     std::vector<Mark> marks;
     for (int phase : rq.phases) {
         if (!tables.names.may_include(phase)) continue;
+        // The analyst's own pick of the phase stays; only earlier predicted
+        // marks are moved.
+        const SEISMIC_PHASE* existing = event.picks.find_phase(rq.station, rq.channel, phase);
+        if (existing && existing->own != 0) continue;
         const double t = tables.travel_time(phase, z, delta);
         if (t < 0.0) {
             error("No hodograph for phase " + tables.names.phase_name(phase), "Error");

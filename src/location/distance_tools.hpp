@@ -15,6 +15,11 @@
 
 namespace kro {
 
+// The pick of `phase` on (station, channel), else on another channel of
+// the station (P is usually picked on the vertical, S on a horizontal).
+const SEISMIC_PHASE* station_pick(const CurrentEvent& event, int station, int channel, int phase);
+SEISMIC_PHASE* station_pick(CurrentEvent& event, int station, int channel, int phase);
+
 // --- Distance from two phases ("Estimate distance to epicenter...")
 
 struct TwoPhaseDistance {
@@ -25,7 +30,7 @@ struct TwoPhaseDistance {
     std::string caption;       // of the error box
 };
 
-// From the picks of `first` and `second` on (station, channel) at a source
+// From the picks of `first` and `second` (station_pick) at a source
 // depth (km): distance_for_difference(second, first, t2 - t1) and the
 // origin time t1 - T_first.
 TwoPhaseDistance distance_from_two_phases(const CurrentEvent& event, const TravelTimeTables& tables, int station,
@@ -98,7 +103,10 @@ struct PredictionResult {
 };
 
 // Inserts a predicted mark (own 0, onset 1, first motion "?", weight class
-// 3, never included) for every checked phase with a curve, at t0 + T(z, d).
+// 3, never included) for every checked phase with a curve, at t0 + T(z, d),
+// replacing an earlier predicted mark of the phase on the channel; an own
+// pick of the phase there is kept and gets no mark. The reference phase is
+// found by station_pick.
 // Problems are shown through `messenger`; in the first mode a missing
 // travel time stops before anything is placed.
 PredictionResult place_predicted_marks(CurrentEvent& event, const TravelTimeTables& tables,

@@ -27,9 +27,10 @@ struct ToolFixture {
         s.slots[0] = ChannelSlot{"BHZ", "", 20, 0, s.lat, s.lon, 0.0f};
         return stations.count() - 1;
     }
-    void pick(int station, const char* phase, double time, int included = 1) {
+    void pick(int station, const char* phase, double time, int included = 1, int channel = 0) {
         SEISMIC_PHASE p;
         p.station_index = station;
+        p.channel_index = channel;
         p.phase_index = tables.names.phase_index(phase);
         p.time = time;
         p.included = included;
@@ -55,6 +56,27 @@ TEST(TwoPhaseDistance, SPMinusPGivesDistanceAndOriginTime) {
     EXPECT_NEAR(f.event.hypocentre.origin_time, origin, 1e-3);
     EXPECT_NEAR(f.event.picks.find_phase(st, 0, f.s())->distance, 12.0, 1e-3);
     EXPECT_EQ(f.observer.hypocentre, 1);
+}
+
+// P on the vertical, S on a horizontal: the pair of the station is used
+// from either channel.
+TEST(TwoPhaseDistance, PicksOnOtherChannelsOfTheStation) {
+    ToolFixture f;
+    const int st = f.add_station("A", 0, 0);
+    const int other = f.add_station("B", 1, 1);
+    const double origin = 1.3e9;
+    f.pick(st, "P", origin + f.tables.travel_time(f.p(), 15, 8.0), 1, 0);
+    f.pick(st, "S", origin + f.tables.travel_time(f.s(), 15, 8.0), 1, 1);
+    f.pick(other, "S", origin + f.tables.travel_time(f.s(), 15, 2.0), 1, 0);
+    for (const int channel : {0, 1}) {
+        const TwoPhaseDistance r = distance_from_two_phases(f.event, f.tables, st, channel, "P", "S", 15);
+        ASSERT_TRUE(r.ok) << r.text;
+        EXPECT_NEAR(r.distance_deg, 8.0, 1e-3);
+    }
+    const TwoPhaseDistance r = distance_from_two_phases(f.event, f.tables, st, 0, "P", "S", 15);
+    accept_two_phase_distance(f.event, f.tables, st, 0, "P", "S", r, f.notifier);
+    EXPECT_NEAR(f.event.picks.find_phase(st, 1, f.s())->distance, 8.0, 1e-3);
+    EXPECT_NEAR(f.event.picks.find_phase(st, 0, f.p())->distance, 8.0, 1e-3);
 }
 
 TEST(TwoPhaseDistance, Failures) {
@@ -191,6 +213,28 @@ TEST(PredictedMarks, ThreeModesAndRepeatedRunsMoveTheMarks) {
     ASSERT_TRUE(r.ok);
     EXPECT_NEAR(r.distance_deg, 20.0, 1e-3);
     EXPECT_TRUE(f.messenger.boxes.empty());
+}
+
+// A predicted mark never takes the place of the analyst's own pick of the
+// phase on the channel: that pick stays and the other phases are placed.
+TEST(PredictedMarks, OwnPicksAreKept) {
+    ToolFixture f;
+    const int st = f.add_station("A", 0, 0);
+    f.pick(st, "P", 1234.5);
+    PredictionRequest rq;
+    rq.station = st;
+    rq.phases = {f.p(), f.s()};
+    rq.distance_deg = 20.0;
+    rq.depth_km = 33.0;
+    rq.origin_time = 5000.0;
+    const PredictionResult r = place_predicted_marks(f.event, f.tables, f.stations, rq, f.messenger, f.notifier);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.placed, 1);
+    const SEISMIC_PHASE* own = f.event.picks.find_phase(st, 0, f.p());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->time, 1234.5);
+    EXPECT_EQ(own->own, 1);
+    EXPECT_EQ(f.event.picks.find_phase(st, 0, f.s())->own, 0);
 }
 
 TEST(PredictedMarks, Problems) {

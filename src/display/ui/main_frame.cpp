@@ -14,6 +14,7 @@
 #include "display/ui/location_commands.hpp"
 #include "display/ui/lse_dialog.hpp"
 #include "display/ui/detector_commands.hpp"
+#include "display/ui/distance_tools_commands.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/polarization_commands.hpp"
@@ -84,6 +85,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         polarization_->install();
         response_ = std::make_unique<ResponseCommands>(*this, *workstation);
         response_->install();
+        distance_tools_ = std::make_unique<DistanceToolsCommands>(*this, *workstation);
+        distance_tools_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

@@ -30,6 +30,7 @@ class LocationCommands;
 class TravelTimeCommands;
 class DetectorCommands;
 class ResponseCommands;
+class DistanceToolsCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -108,6 +109,7 @@ private:
     std::unique_ptr<DetectorCommands> detectors_;
     std::unique_ptr<PolarizationCommands> polarization_;
     std::unique_ptr<ResponseCommands> response_;
+    std::unique_ptr<DistanceToolsCommands> distance_tools_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
