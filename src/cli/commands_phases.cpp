@@ -1,5 +1,6 @@
 // kro-cli phases: show, save and export the pick list of an event of the
-// main database, through the storage code of the phase-list window.
+// main database, and store the event in the CSS 3.0 database, through the
+// storage code of the phase-list window.
 
 #include "cli/commands_phases.hpp"
 
@@ -9,6 +10,8 @@
 #include "cli/session.hpp"
 #include "db/database.hpp"
 #include "db/next_id.hpp"
+#include "exchange/css_database.hpp"
+#include "exchange/phase_list_save.hpp"
 #include "location/travel_time_tables.hpp"
 #include "phases/phase_list_rows.hpp"
 #include "phases/phase_storage.hpp"
@@ -21,10 +24,13 @@ constexpr const char* kUsage =
     "usage: kro-cli phases show EVENTID [--tables DIR] [NAME=VALUE...]\n"
     "       kro-cli phases save FILE.arr --event EVENTID [--tables DIR] [NAME=VALUE...]\n"
     "       kro-cli phases export EVENTID FILE.arr [--tables DIR] [NAME=VALUE...]\n"
+    "       kro-cli phases save-css EVENTID [--tables DIR] [NAME=VALUE...]\n"
     "  show    the event's picks as the phase list shows them (tab-separated)\n"
     "  save    the picks of a phase-list file become the event's picks in the main\n"
     "          database (and in the CSS 3.0 database when DATABASE SAVETOCSSDB says so)\n"
     "  export  the event's picks from the main database into a phase-list file\n"
+    "  save-css  the event of the main database (origin and picks) stored in the\n"
+    "          CSS 3.0 database (DATABASE ODBC_CSS); its orid is recorded in the main one\n"
     "  Stations come from the main database, phase names and their curves from the\n"
     "  configured travel-time folder (GODOGRAPH) or --tables.\n";
 
@@ -105,11 +111,40 @@ int save(PhasesRun& run, const std::string& path, const std::string& eventid) {
         run.session.env().err << read.unmatched
                               << " line(s) name a station, channel or phase that is not known; they were skipped\n";
     MainSaveReport report;
-    const Status saved = save_phases_to_main(db, run.scope(), run.session.settings().save_to_css, &report);
+    const Status saved = save_phase_list(db, run.scope(), run.session.settings().save_to_css, &report);
     run.print_messages();
     if (!saved) return kExitFailure;
     run.session.env().out << "saved " << report.rows << " pick(s) of event " << eventid << " (orid " << run.event.orid
-                          << ") in the main database\n";
+                          << ") in the main database" << (report.css_written ? " and in the CSS 3.0 database" : "")
+                          << '\n';
+    return kExitOk;
+}
+
+int save_css(PhasesRun& run, const std::string& eventid) {
+    Database& db = run.session.database();
+    std::ostream& err = run.session.env().err;
+    if (!db.css_connected()) {
+        err << "The CSS 3.0 database is not connected (DATABASE ODBC_CSS and USER_CSS)\n";
+        return kExitFailure;
+    }
+    if (!load_event(run, eventid)) return kExitFailure;
+    const Status saved = save_event_css(db, run.scope());
+    run.print_messages();
+    if (!saved) {
+        err << "The event " << eventid << " was not stored in the CSS 3.0 database: " << saved.message() << '\n';
+        return kExitFailure;
+    }
+    const Status recorded = record_css_identifiers(db, run.scope());
+    run.print_messages();
+    if (!recorded) {
+        err << "The event " << eventid << " was stored in the CSS 3.0 database, but its identifiers could not be "
+               "written into the main database\n";
+        return kExitFailure;
+    }
+    int picks = 0;
+    for (const SEISMIC_PHASE& p : run.event.picks) picks += p.own != 0 ? 1 : 0;
+    run.session.env().out << "stored event " << eventid << " as orid " << run.event.orid << " with " << picks
+                          << " pick(s) in the CSS 3.0 database\n";
     return kExitOk;
 }
 
@@ -136,7 +171,8 @@ int run_phases(const std::vector<std::string>& input, Env& env) {
     const std::string action = args.empty() ? std::string() : args[0];
     const bool shape_ok = options_ok && ((action == "show" && args.size() == 2 && !has_event) ||
                                          (action == "save" && args.size() == 2 && has_event && !eventid.empty()) ||
-                                         (action == "export" && args.size() == 3 && !has_event));
+                                         (action == "export" && args.size() == 3 && !has_event) ||
+                                         (action == "save-css" && args.size() == 2 && !has_event));
     if (!shape_ok) {
         env.err << kUsage;
         return kExitUsage;
@@ -145,12 +181,13 @@ int run_phases(const std::vector<std::string>& input, Env& env) {
     if (!run.open(tables)) return kExitFailure;
     if (action == "show") return show(run, args[1]);
     if (action == "save") return save(run, args[1], eventid);
+    if (action == "save-css") return save_css(run, args[1]);
     return export_file(run, args[1], args[2]);
 }
 
-KRO_CLI_COMMAND(phases, "show|save|export ...",
+KRO_CLI_COMMAND(phases, "show|save|export|save-css ...",
                 "the pick list of an event in the main database: show EVENTID, save FILE.arr --event EVENTID, "
-                "export EVENTID FILE.arr",
+                "export EVENTID FILE.arr, save-css EVENTID (into the CSS 3.0 database)",
                 run_phases);
 
 }  // namespace kro::cli

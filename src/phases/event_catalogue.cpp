@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/time.hpp"
+#include "db/css_origins.hpp"
 #include "db/database.hpp"
 #include "db/events.hpp"
 #include "db/next_id.hpp"
@@ -114,10 +115,7 @@ bool remove_event_record(Database& db, const std::string& eventid) {
     if (origins.empty()) return false;
     delete_origin(db.main(), eventid);
     const auto orid = origins.front().orid;
-    if (db.css_connected() && orid && *orid >= 0) {
-        Statement s(db.css());
-        s.execute("delete from ORIGIN where ORID=?", {*orid});
-    }
+    if (orid) delete_css_origin(db, *orid);
     return true;
 }
 

@@ -40,8 +40,9 @@ std::optional<int> create_event_record(Database& db, const std::string& identifi
                                        bool* exists = nullptr);
 
 // Deletes the event's ORIGIN row, and the CSS 3.0 origin with its orid
-// when that database is connected and the orid is not negative. Its
-// ARRIVAL rows stay. False when there was no such row.
+// when that database is connected and the orid is not negative (an error
+// there is shown and the event still counts as removed). Its ARRIVAL rows
+// stay. False when there was no such row.
 bool remove_event_record(Database& db, const std::string& eventid);
 
 }  // namespace kro

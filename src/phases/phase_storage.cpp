@@ -170,7 +170,7 @@ std::optional<SEISMIC_PHASE> pick_from_arrival(const ArrivalRow& r, const Statio
     return p;
 }
 
-Status save_phases_to_main(Database& db, PhaseListScope scope, bool save_to_css, MainSaveReport* report) {
+Status save_phases_to_main(Database& db, PhaseListScope scope, MainSaveReport* report) {
     CurrentEvent& event = scope.event;
     const std::string eventid = event_key(event.event_id);
     if (eventid.empty()) {
@@ -224,20 +224,6 @@ Status save_phases_to_main(Database& db, PhaseListScope scope, bool save_to_css,
         return Status::failure(e.what());
     }
 
-    out.css_requested = save_to_css && db.css_connected();
-    if (out.css_requested)
-        scope.messenger.message_box("The list of phases was saved in the main database, but the copy in the CSS 3.0 "
-                                    "database was not written: storing events in the CSS 3.0 database is not "
-                                    "available in this version",
-                                    kStandardCaption, MessageIcon::Warning, MessageButtons::Ok);
-
-    try {
-        update_origin_orid(db.main(), event.orid, eventid);
-    } catch (const DbError& e) {
-        const std::string text = std::string("Error at update of orid in ORIGIN of main KRO base\n") + e.what();
-        show_database_error(scope.messenger, text);
-        return Status::failure(text);
-    }
     return {};
 }
 

@@ -46,19 +46,20 @@ std::optional<SEISMIC_PHASE> pick_from_arrival(const ArrivalRow& row, const Stat
                                                const PhaseNameTable& names);
 
 struct MainSaveReport {
-    int rows = 0;            // ARRIVAL rows written (the own picks)
+    int rows = 0;                // ARRIVAL rows written (the own picks)
     bool css_requested = false;  // the CSS 3.0 copy was due (connected and SAVETOCSSDB set)
     bool css_written = false;
 };
 
-// "Save list of phases to DB" for the current event: draws the orid when
-// it is -1 and an arid for every own pick without one, then in one
-// transaction deletes the event's ARRIVAL rows, writes one row per own
-// pick and writes (or adds) the event's ORIGIN row. Then the CSS 3.0 copy
-// when `save_to_css` is set and that database is connected, and finally
-// "update ORIGIN set ORID=...". A database error is shown with the
-// driver's text and gives a failure; nothing of the event is changed then.
-Status save_phases_to_main(Database& db, PhaseListScope scope, bool save_to_css, MainSaveReport* report = nullptr);
+// The main-database part of "Save list of phases to DB" for the current
+// event (the whole command, with the CSS 3.0 copy, is save_phase_list of
+// exchange/phase_list_save.hpp): draws the orid when it is -1 and an arid
+// for every own pick without one, then in one transaction deletes the
+// event's ARRIVAL rows, writes one row per own pick and writes (or adds)
+// the event's ORIGIN row. A database error is shown with the driver's text
+// and gives a failure; nothing of the event is changed then. Fills `rows`
+// of the report.
+Status save_phases_to_main(Database& db, PhaseListScope scope, MainSaveReport* report = nullptr);
 
 // "Save in database" of the location results: the ORIGIN row of `eventid`
 // takes the coordinates, origin time, comment and orid, with LDDATE now.

@@ -1,9 +1,10 @@
 // kro-cli phases: the demo picks saved to, shown from and exported out of
-// the main database.
+// the main database, and stored in the CSS 3.0 database.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "cli/commands_phases.hpp"
@@ -39,8 +40,8 @@ protected:
             add_station(sta, lat, lon, elev, channels, 100.0);
         }
     }
-    long count(const std::string& sql) {
-        Statement s(main);
+    long count(const std::string& sql, Connection* on = nullptr) {
+        Statement s(on ? *on : main);
         s.execute(sql);
         return s.fetch() ? s.integer(1).value_or(-1) : -1;
     }
@@ -87,6 +88,8 @@ TEST_F(CliPhases, Failures) {
         {{"save", "x.arr"}, cli::kExitUsage, "usage: kro-cli phases"},
         {{"export", "E"}, cli::kExitUsage, "usage: kro-cli phases"},
         {{"drop", "E"}, cli::kExitUsage, "usage: kro-cli phases"},
+        {{"save-css"}, cli::kExitUsage, "usage: kro-cli phases"},
+        {{"save-css", "E", "--event", "E"}, cli::kExitUsage, "usage: kro-cli phases"},
         {{"show", "nothing"}, cli::kExitFailure, "Event 'nothing' is not in the main database"},
         {{"export", "nothing", "/tmp/x.arr"}, cli::kExitFailure, "Event 'nothing' is not in the main database"},
         {{"save", "/nonexistent/x.arr", "--event", "E"}, cli::kExitFailure, "/nonexistent/x.arr"},
@@ -98,6 +101,73 @@ TEST_F(CliPhases, Failures) {
         EXPECT_EQ(r.out, "") << c.args[0];
     }
     EXPECT_EQ(count("select count(*) from ORIGIN"), 0) << "a failed save writes nothing";
+}
+
+TEST_F(CliPhases, SaveCssStoresTheEventOnceWithTheMainIdentifiers) {
+    const auto css_ini = [](const char* save_to_css) {
+        return "[GODOGRAPH]\nN#=0\nDIR0=" + kDemo + "/tables\n[DATABASE]\nODBC_CSS=" + css_dsn() +
+               "\nUSER_CSS=KRO\nPASSWORD_CSS=ZTQ\nSAVETOCSSDB=" + save_to_css + "\n";
+    };
+    const CliRun unconfigured = run(cli::run_phases, {"save-css", "demo'1"});
+    EXPECT_EQ(unconfigured.status, cli::kExitFailure);
+    EXPECT_NE(unconfigured.err.find("The CSS 3.0 database is not connected"), std::string::npos) << unconfigured.err;
+
+    // Saved while no CSS 3.0 database was there: no counters, no identifiers.
+    const std::string arr = kDemo + "/event/demo.arr";
+    ASSERT_EQ(run(cli::run_phases, {"save", arr, "--event", "demo'1"}).status, cli::kExitOk);
+    const long picks = count("select count(*) from ARRIVAL");
+    ASSERT_GT(picks, 0);
+    EXPECT_EQ(count("select count(*) from ARRIVAL where ARID is null or ARID < 0"), picks);
+
+    write_ini(css_ini("0"));
+    const CliRun missing = run(cli::run_phases, {"save-css", "nothing"});
+    EXPECT_EQ(missing.status, cli::kExitFailure);
+    EXPECT_NE(missing.err.find("Event 'nothing' is not in the main database"), std::string::npos) << missing.err;
+    for (int round = 0; round < 2; ++round) {
+        const CliRun r = run(cli::run_phases, {"save-css", "demo'1"});
+        ASSERT_EQ(r.status, cli::kExitOk) << r.err;
+        EXPECT_NE(r.out.find("stored event demo'1 as orid "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" with " + std::to_string(picks) + " pick(s) in the CSS 3.0 database"), std::string::npos)
+            << r.out;
+    }
+    EXPECT_EQ(count("select count(*) from ARRIVAL", &css), picks);
+    EXPECT_EQ(count("select count(*) from ASSOC", &css), picks);
+    EXPECT_EQ(count("select count(*) from ORIGIN", &css), 1);
+    Statement orid(main);
+    orid.execute("select ORID from ORIGIN");
+    ASSERT_TRUE(orid.fetch());
+    const auto main_orid = orid.integer(1);
+    orid.close_cursor();
+    ASSERT_TRUE(main_orid);
+    EXPECT_EQ(count("select ORID from ORIGIN", &css), *main_orid);
+    EXPECT_EQ(count("select count(*) from ASSOC where ARID not in (select ARID from ARRIVAL)", &css), 0);
+    const auto arids = [](Connection& c) {
+        std::set<int> out;
+        Statement s(c);
+        s.execute("select ARID from ARRIVAL");
+        while (s.fetch()) out.insert(s.integer(1).value_or(-1));
+        return out;
+    };
+    const std::set<int> main_arids = arids(main);
+    EXPECT_EQ(main_arids.size(), static_cast<std::size_t>(picks));
+    EXPECT_EQ(main_arids.count(-1), 0u) << "the arids drawn for the CSS 3.0 copy are recorded in the main database";
+    EXPECT_EQ(main_arids, arids(css));
+
+    write_ini(css_ini("1"));
+    const CliRun both = run(cli::run_phases, {"save", arr, "--event", "demo'1"});
+    ASSERT_EQ(both.status, cli::kExitOk) << both.err;
+    EXPECT_NE(both.out.find("in the main database and in the CSS 3.0 database"), std::string::npos) << both.out;
+    EXPECT_EQ(count("select count(*) from ARRIVAL", &css), picks);
+
+    css.execute("drop table ASSOC");
+    const CliRun broken = run(cli::run_phases, {"save-css", "demo'1"});
+    EXPECT_EQ(broken.status, cli::kExitFailure);
+    EXPECT_EQ(broken.out, "");
+    EXPECT_NE(broken.err.find("was not stored in the CSS 3.0 database"), std::string::npos) << broken.err;
+    const CliRun broken_save = run(cli::run_phases, {"save", arr, "--event", "demo'1"});
+    EXPECT_EQ(broken_save.status, cli::kExitFailure);
+    EXPECT_NE(broken_save.err.find("DB write error CSS 3.0"), std::string::npos) << broken_save.err;
+    EXPECT_EQ(broken_save.out, "");
 }
 
 }  // namespace

@@ -357,7 +357,7 @@ private Q_SLOTS:
         ws->event.picks.insert_phase(pick);
         ws->event.event_id = "20210612031742";
         PhaseListScope scope{ws->event, ws->stations, ws->travel_times.names, ctx->notifier, messenger};
-        QVERIFY(save_phases_to_main(ws->database, scope, false));
+        QVERIFY(save_phases_to_main(ws->database, scope));
         ws->event.picks.clear();
         ws->open_event("20210612031742", arr.string());
         QCOMPARE(ws->event.picks.count(), 1);  // the saved pick, not the file's

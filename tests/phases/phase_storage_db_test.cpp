@@ -66,7 +66,7 @@ TEST_F(PhaseStorage, SavingTwiceLeavesOneRowPerOwnPickAndNoPredictedMark) {
     event.picks.insert_phase(predicted);
     for (int round = 0; round < 2; ++round) {
         MainSaveReport report;
-        ASSERT_TRUE(save_phases_to_main(*db, scope(), false, &report)) << round;
+        ASSERT_TRUE(save_phases_to_main(*db, scope(), &report)) << round;
         EXPECT_EQ(report.rows, 2);
     }
     EXPECT_EQ(arrival_count(), 2);
@@ -114,7 +114,7 @@ TEST_F(PhaseStorage, SaveAndLoadKeepEveryStoredField) {
     event.hypocentre = Hypocentre{47.5f, 11.0f, 10.0f, kT - 8.0, true};
     event.mb = 3.6f;
     event.mb_uncertainty = 0.2f;
-    ASSERT_TRUE(save_phases_to_main(*db, scope(), false));
+    ASSERT_TRUE(save_phases_to_main(*db, scope()));
 
     CurrentEvent loaded;
     loaded.event_id = event.event_id;
@@ -170,7 +170,7 @@ TEST_F(PhaseStorage, NoEventMagnitudeWritesNoMagnitudeAndAnUndefinedHypocentreKe
     stored.orid = 77;
     insert_origin(main, db->comment_column(), stored);
     event.orid = 77;
-    ASSERT_TRUE(save_phases_to_main(*db, scope(), false));
+    ASSERT_TRUE(save_phases_to_main(*db, scope()));
     const auto origins = read_origins(main, db->comment_column(), std::string("ev'1"));
     ASSERT_EQ(origins.size(), 1u);
     EXPECT_FALSE(origins[0].mb);
@@ -211,23 +211,12 @@ TEST_F(PhaseStorage, LoadSkipsRowsOfUnknownStationsAndAnEventWithoutRowsIsNotFou
     EXPECT_EQ(event.picks.count(), 0);
 }
 
-TEST_F(PhaseStorage, TheCssCopyIsReportedAsNotWritten) {
-    event.picks.insert_phase(pick(0, 0, "Pg", kT));
-    MainSaveReport report;
-    ASSERT_TRUE(save_phases_to_main(*db, scope(), true, &report));
-    EXPECT_TRUE(report.css_requested);
-    EXPECT_FALSE(report.css_written);
-    ASSERT_EQ(messenger.boxes.size(), 1u);
-    EXPECT_NE(messenger.boxes[0].text.find("was not written"), std::string::npos);
-    EXPECT_EQ(arrival_count(), 1) << "the main database holds the picks all the same";
-}
-
 TEST_F(PhaseStorage, AFailedSaveChangesNothingAndSaysWhy) {
     event.picks.insert_phase(pick(0, 0, "Pg", kT));
-    ASSERT_TRUE(save_phases_to_main(*db, scope(), false));
+    ASSERT_TRUE(save_phases_to_main(*db, scope()));
     main.execute("drop table ORIGIN");
     event.picks.insert_phase(pick(1, 1, "Sg", kT + 3));
-    EXPECT_FALSE(save_phases_to_main(*db, scope(), false));
+    EXPECT_FALSE(save_phases_to_main(*db, scope()));
     ASSERT_FALSE(messenger.boxes.empty());
     EXPECT_EQ(messenger.boxes.back().caption, "Database error");
     EXPECT_EQ(arrival_count(), 1) << "the earlier rows are still there";

@@ -13,6 +13,7 @@
 #include "display/command_dispatcher.hpp"
 #include "display/workstation.hpp"
 #include "exchange/outside_locators.hpp"
+#include "exchange/phase_list_save.hpp"
 #include "exchange/side_formats.hpp"
 #include "phases/phase_key.hpp"
 #include "phases/phase_list_rows.hpp"
@@ -326,7 +327,7 @@ void PhaseListWindow::save_to_database() {
         ws_.event.comment = choice->comment;
     }
     ws_.event.event_id = choice->identifier;
-    if (save_phases_to_main(ws_.database, scope(), ws_.context.settings.save_to_css))
+    if (save_phase_list(ws_.database, scope(), ws_.context.settings.save_to_css))
         ws_.context.messenger->status_text("List of phases saved in the database");
 }
 
