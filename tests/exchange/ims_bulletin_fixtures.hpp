@@ -99,7 +99,7 @@ inline std::string typical_bulletin() {
     return std::string("DATA_TYPE BULLETIN IMS1.0:short\nReviewed Event Bulletin\n\n") +
            event_line("20345678", "GREECE") + kOriginHeader + "\n" + origin_line("2021/06/12", "03:17:42.50") + "\n" +
            kMagnitudeHeader + "\n" + "mb     4.5 0.1   12 IDC       12345678\n" +
-           "Ms     3.8 0.2   5 IDC       12345678\n\n" + kPhaseHeader + "\n" + phase_line({}) +
+           "Ms     3.8 0.2    5 IDC       12345678\n\n" + kPhaseHeader + "\n" + phase_line({}) +
            phase_line({.phase = "S", .time = "03:22:00.100", .azimuth = "", .defining = "T__", .amplitude = "",
                         .period = "", .first_motion = 'd', .onset = 'e', .magnitude_type = "", .magnitude = ""}) +
            phase_line({.station = "KIV", .defining = "_AS", .first_motion = '_', .onset = '_',

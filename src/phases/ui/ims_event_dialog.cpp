@@ -21,7 +21,7 @@ QString origin_time_text(double t) {
     CalendarTime c;
     if (!time_to_calendar(t, c)) return {};
     return QString::asprintf("%02d/%02d/%04d %02d:%02d:%05.2f", c.day, c.month, c.year, c.hour, c.minute,
-                             static_cast<double>(c.second));
+                             static_cast<double>(c.seconds));
 }
 
 }  // namespace
