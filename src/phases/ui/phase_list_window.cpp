@@ -10,7 +10,9 @@
 #include <set>
 
 #include "core/atomic_file.hpp"
+#include "core/profile_file.hpp"
 #include "display/command_dispatcher.hpp"
+#include "db/next_id.hpp"
 #include "display/workstation.hpp"
 #include "exchange/outside_locators.hpp"
 #include "exchange/phase_list_save.hpp"
@@ -21,6 +23,7 @@
 #include "phases/ui/css_origin_picker_dialog.hpp"
 #include "phases/ui/event_picker_dialog.hpp"
 #include "phases/ui/get_arrivals_dialog.hpp"
+#include "phases/ui/ims_event_dialog.hpp"
 #include "phases/ui/insert_phase_dialog.hpp"
 #include "phases/ui/pick_dialog.hpp"
 
@@ -110,6 +113,8 @@ PhaseListWindow::PhaseListWindow(Workstation& workstation, CommandDispatcher& di
     choosers_.event = [this] { return default_event(); };
     choosers_.css_orid = [this] { return default_css_orid(); };
     choosers_.export_file = [this](const ExportRequest& request) { return default_export_file(request); };
+    choosers_.ims_file = [this] { return default_ims_file(); };
+    choosers_.ims_event = [this](const ImsBulletin& bulletin) { return default_ims_event(bulletin); };
     ws_.context.notifier.subscribe(this);
     refill();
 }
@@ -135,6 +140,7 @@ void PhaseListWindow::register_commands() {
     on(32731, [this] { save_to_database(); });
     on(32732, [this] { load_from_database(); });
     on(33200, [this] { load_from_css_database(); });
+    on(33194, [this] { load_ims_bulletin(); });
     on(33106, [this] {
         InsertPhaseDialog dialog(ws_.event.picks, ws_.stations, ws_.travel_times.names, ws_.context.notifier,
                                  *ws_.context.messenger, this);
@@ -362,6 +368,42 @@ void PhaseListWindow::load_from_css_database() {
     }
 }
 
+void PhaseListWindow::load_ims_bulletin() {
+    const auto path = choosers_.ims_file();
+    if (!path) return;
+    ImsBulletin bulletin;
+    if (Status s = read_ims_bulletin(*path, bulletin); !s) {
+        ws_.context.messenger->error(s.message());
+        return;
+    }
+    if (bulletin.events.empty()) {
+        ws_.context.messenger->error("No EVENT line in '" + *path + "': it is no IMS 1.0 bulletin");
+        return;
+    }
+    int chosen = 0;
+    if (bulletin.events.size() > 1) {
+        const auto choice = choosers_.ims_event(bulletin);
+        if (!choice) return;
+        if (*choice < 0 || *choice >= static_cast<int>(bulletin.events.size())) return;
+        chosen = *choice;
+    }
+    const ImsEvent& source = bulletin.events[static_cast<std::size_t>(chosen)];
+    Database& db = ws_.database;
+    const std::function<int()> orid = [&db] { return db.main_connected() ? next_orid(db) : -1; };
+    ImsLoadReport report;
+    if (Status s = load_ims_event(source, ws_.stations, ws_.travel_times.names, orid, ws_.event, report); !s) {
+        ws_.context.messenger->error(s.message());
+        return;
+    }
+    ws_.context.notifier.notify_picks_changed();
+    ws_.context.notifier.notify_hypocentre_changed();
+    const std::size_t skipped = bulletin.problems.size() + report.problems.size();
+    std::string news = std::to_string(report.picks) + " phase(s) loaded from event " + trim(source.identifier);
+    if (report.unmatched > 0) news += "; " + std::to_string(report.unmatched) + " line(s) of unknown stations or phases";
+    if (skipped > 0) news += "; " + std::to_string(skipped) + " unreadable line(s) skipped";
+    ws_.context.messenger->status_text(news);
+}
+
 void PhaseListWindow::picks_changed(const std::vector<ChannelName>&) {
     if (!notifying_) refill();
 }
@@ -446,6 +488,22 @@ std::optional<PhaseListWindow::EventChoice> PhaseListWindow::default_event() {
     EventPickerDialog dialog(ws_.database, ws_.event, ws_.context.ini, *ws_.context.messenger, this);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return EventChoice{dialog.chosen_identifier(), dialog.chosen_comment(), dialog.chosen_orid()};
+}
+
+std::optional<std::string> PhaseListWindow::default_ims_file() {
+    QFileDialog dialog(this, "Load list of phases in format IMS", qt(ws_.context.settings.ims_reb_path),
+                       "Lists of seism. phases (REB) (*.txt);;All phases (*.*)");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDefaultSuffix("txt");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<int> PhaseListWindow::default_ims_event(const ImsBulletin& bulletin) {
+    ImsEventDialog dialog(bulletin, *ws_.context.messenger, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.chosen_event();
 }
 
 std::optional<int> PhaseListWindow::default_css_orid() {

@@ -5,7 +5,7 @@
 // the travel-time tables change. A click on the image toggles the pick's
 // included flag, a right click edits the editable cells in place, a click
 // on a header sorts. Its commands delete, clear, save and load the list
-// (.arr files, the main database, the CSS 3.0 database). Column widths
+// (.arr files, IMS bulletins, the main database, the CSS 3.0 database). Column widths
 // are kept in KRO.INI (Columns Width, PhaseList).
 
 #include <QTreeWidget>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/observers.hpp"
+#include "exchange/ims_bulletin.hpp"
 #include "phases/phase_storage.hpp"
 
 namespace kro {
@@ -43,6 +44,10 @@ public:
         std::function<std::optional<int>()> css_orid;
         // A file to export into.
         std::function<std::optional<std::string>(const ExportRequest& request)> export_file;
+        // An IMS bulletin to load, and one of its events (its position in
+        // the bulletin), asked only when the bulletin holds several.
+        std::function<std::optional<std::string>()> ims_file;
+        std::function<std::optional<int>(const ImsBulletin& bulletin)> ims_event;
     };
 
     PhaseListWindow(Workstation& workstation, CommandDispatcher& dispatcher, QWidget* parent = nullptr);
@@ -73,6 +78,7 @@ public:
     void save_to_database();         // 32731
     void load_from_database();       // 32732
     void load_from_css_database();   // 33200
+    void load_ims_bulletin();        // 33194
 
     void picks_changed(const std::vector<ChannelName>& channels) override;
     void hypocentre_changed() override;
@@ -97,6 +103,8 @@ private:
     std::optional<std::string> default_export_file(const ExportRequest& request);
     std::optional<EventChoice> default_event();
     std::optional<int> default_css_orid();
+    std::optional<std::string> default_ims_file();
+    std::optional<int> default_ims_event(const ImsBulletin& bulletin);
     void tell_picks_changed(const std::vector<ChannelName>& channels);
 
     Workstation& ws_;
