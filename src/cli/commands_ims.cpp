@@ -14,6 +14,7 @@
 #include "db/database.hpp"
 #include "db/next_id.hpp"
 #include "exchange/ims_bulletin.hpp"
+#include "exchange/phase_list_save.hpp"
 #include "location/station_file.hpp"
 #include "location/travel_time_tables.hpp"
 #include "phases/phase_storage.hpp"
@@ -142,9 +143,9 @@ int run_import_ims(const std::vector<std::string>& input, Env& env) {
         RecordingMessenger messages;
         EventNotifier notifier;
         MainSaveReport saved;
-        const Status s = save_phases_to_main(session.database(),
-                                             PhaseListScope{event, stations, tables.names, notifier, messages},
-                                             session.settings().save_to_css, &saved);
+        const Status s = save_phase_list(session.database(),
+                                         PhaseListScope{event, stations, tables.names, notifier, messages},
+                                         session.settings().save_to_css, &saved);
         for (const auto& box : messages.boxes) env.err << box.text << '\n';
         if (!s) {
             env.err << "Nothing was saved: " << s.message() << '\n';
