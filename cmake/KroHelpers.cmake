@@ -36,8 +36,14 @@ endfunction()
 # kro_cli_test(NAME ARGS ... PASS regex [ENV VAR=value ...])
 #   Runs kro-cli with ARGS; the output ends with "status=<exit status>" so
 #   PASS can check the status too. Each test has its own XDG_CONFIG_HOME.
+#   PASS must not hold a ';': CMake would split the expression there and
+#   CTest would pass the test when any one piece matched. Write '.' for it.
 function(kro_cli_test name)
   cmake_parse_arguments(ARG "" "PASS" "ARGS;ENV" ${ARGN})
+  if(DEFINED ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "kro_cli_test(${name}): unexpected arguments "
+      "'${ARG_UNPARSED_ARGUMENTS}' (a ';' in PASS splits the expression)")
+  endif()
   add_test(NAME cli.${name}
     COMMAND sh -c "\"$0\" \"$@\"; echo \"status=$?\"" $<TARGET_FILE:kro-cli> ${ARG_ARGS})
   set_tests_properties(cli.${name} PROPERTIES
