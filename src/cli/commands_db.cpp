@@ -83,8 +83,10 @@ int run_nextid(const std::vector<std::string>& args, Env& env) {
     Database db(ctx);
     db.open_at_startup();
     const int id = next_id(db, args[0]);
-    env.out << id << '\n';
-    if (id >= 0) return kExitOk;
+    if (id >= 0) {
+        env.out << id << '\n';
+        return kExitOk;
+    }
     if (ctx.settings.database.local_last_id != 1 && !db.css_connected())
         env.err << "No CSS 3.0 database is connected and LOCALLASTID is not 1: no counter table to draw from\n";
     else
