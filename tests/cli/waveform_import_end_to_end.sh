@@ -38,3 +38,17 @@ run read HGN BHZ 1054174402 1054174402.1
 echo "read=$?"
 run import
 echo "usage=$?"
+
+# Station metadata: a StationXML channel adds its station and channel with
+# the file's coordinates; a SAC poles-and-zeros file of another location
+# code stores its calibration beside it; a file that is neither is refused.
+run import-stationxml "$data/response/IRIS_single_channel_with_response.xml"
+echo "stationxml=$?"
+run import-sacpz "$data/response/IU_ANMO_00_BHZ.sacpz"
+echo "sacpz=$?"
+run stations | grep ANMO
+echo "select count(*) from CALIBRATION where STA='ANMO' and CHAN='BHZ'" | isql -b -d, -x0x20 KRO_E2E_WAVE_PLAIN 2>&1 | grep -E '^ *[0-9]+ *$' | tr -d ' '
+run import-sacpz "$data/mseed/not.mseed" >"$home/res"
+status=$?
+sed "s|$data/||" "$home/res"
+echo "refused=$status"
