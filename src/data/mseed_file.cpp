@@ -3,6 +3,7 @@
 #include <libmseed.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -142,6 +143,16 @@ bool continues(const WaveformSegment& run, const Record& r) {
     return std::fabs(r.start - run.end()) <= 0.5 / r.sps;
 }
 
+void append_record(char* record, int length, void* handler_data) {
+    static_cast<std::string*>(handler_data)->append(record, static_cast<std::size_t>(length));
+}
+
+bool whole_counts(const std::vector<float>& samples) {
+    return std::all_of(samples.begin(), samples.end(), [](float v) {
+        return v == std::trunc(v) && v >= -2147483648.0F && v < 2147483648.0F;
+    });
+}
+
 }  // namespace
 
 bool looks_like_mseed(std::string_view bytes) {
@@ -186,6 +197,53 @@ Status read_mseed(std::string_view bytes, MseedContent& out) {
         next.samples = std::move(r.samples);
         out.runs.push_back(std::move(next));
     }
+    return {};
+}
+
+Status write_mseed(const WaveformSegment& run, std::string& out) {
+    silence_libmseed();
+    struct Field {
+        const std::string& code;
+        std::size_t size;
+        const char* name;
+    };
+    for (const Field& f : {Field{run.network, 2, "network"}, Field{run.station, 5, "station"},
+                           Field{run.location, 2, "location"}, Field{run.channel, 3, "channel"}})
+        if (f.code.size() > f.size)
+            return Status::failure("The " + std::string(f.name) + " code '" + f.code + "' is longer than the " +
+                                   std::to_string(f.size) + " characters of a MiniSEED record");
+    if (run.samples.empty() || !(run.sps > 0) || !std::isfinite(run.sps) || !is_valid_time(run.start))
+        return Status::failure("The trace of " + run.station + " " + run.channel + " has no samples, rate or start");
+    MsrPtr msr(msr_init(nullptr));
+    if (!msr) return Status::failure("Not enough memory to write MiniSEED");
+    std::snprintf(msr->network, sizeof msr->network, "%s", run.network.c_str());
+    std::snprintf(msr->station, sizeof msr->station, "%s", run.station.c_str());
+    std::snprintf(msr->location, sizeof msr->location, "%s", run.location.c_str());
+    std::snprintf(msr->channel, sizeof msr->channel, "%s", run.channel.c_str());
+    msr->dataquality = 'D';
+    msr->starttime = static_cast<hptime_t>(std::llround(run.start * HPTMODULUS));
+    msr->samprate = run.sps;
+    msr->reclen = 4096;
+    msr->byteorder = 1;
+    std::vector<std::int32_t> counts;
+    std::vector<float> values;
+    if (whole_counts(run.samples)) {
+        counts.assign(run.samples.begin(), run.samples.end());
+        msr->encoding = DE_STEIM2;
+        msr->sampletype = 'i';
+        msr->datasamples = counts.data();
+    } else {
+        values = run.samples;
+        msr->encoding = DE_FLOAT32;
+        msr->sampletype = 'f';
+        msr->datasamples = values.data();
+    }
+    msr->numsamples = static_cast<std::int64_t>(run.samples.size());
+    int64_t packed = 0;
+    const int records = msr_pack(msr.get(), append_record, &out, &packed, 1, 0);
+    msr->datasamples = nullptr;  // the vectors own the samples
+    if (records < 0 || packed != static_cast<int64_t>(run.samples.size()))
+        return Status::failure("The samples of " + run.station + " " + run.channel + " could not be packed");
     return {};
 }
 

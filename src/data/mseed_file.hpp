@@ -31,4 +31,11 @@ bool looks_like_mseed(std::string_view bytes);
 // the file does not begin with a MiniSEED record or holds no data record.
 Status read_mseed(std::string_view bytes, MseedContent& out);
 
+// The records of one run, 4096 bytes each, appended to `out`: Steim-2
+// when every sample is a whole number within 32 bits (raw counts keep every
+// digit), else 32-bit floats (processed traces keep every value). Codes
+// longer than the fields (network 2, station 5, location 2, channel 3
+// characters) are refused, as are runs without samples or rate.
+Status write_mseed(const WaveformSegment& run, std::string& out);
+
 }  // namespace kro

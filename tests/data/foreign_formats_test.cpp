@@ -184,5 +184,48 @@ TEST_F(ForeignFormats, ImpossibleSacHeadersAreRefusedWithTheField) {
     }
 }
 
+TEST(MseedWriting, RunsReadBackExactly) {
+    struct Case {
+        const char* what;
+        std::vector<float> samples;
+    };
+    std::vector<float> counts(10000), processed(3000);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = static_cast<float>((static_cast<long>(i) * 7919 % 200001) - 100000);
+    for (std::size_t i = 0; i < processed.size(); ++i) processed[i] = std::sin(static_cast<float>(i) * 0.01F) * 1e-3F;
+    for (const Case& c : {Case{"counts (Steim-2)", counts}, Case{"processed (floats)", processed},
+                          Case{"one sample", {42.0F}}}) {
+        SCOPED_TRACE(c.what);
+        WaveformSegment run;
+        run.network = "XX";
+        run.station = "ABC";
+        run.location = "00";
+        run.channel = "HHZ";
+        run.start = 1623467862.125;
+        run.sps = 100.0;
+        run.samples = c.samples;
+        std::string bytes;
+        ASSERT_TRUE(write_mseed(run, bytes));
+        EXPECT_EQ(bytes.size() % 4096, 0U);
+        MseedContent back;
+        ASSERT_TRUE(read_mseed(bytes, back));
+        EXPECT_TRUE(back.problems.empty());
+        ASSERT_EQ(back.runs.size(), 1U);
+        EXPECT_EQ(back.runs[0].network + back.runs[0].station + back.runs[0].location + back.runs[0].channel,
+                  "XXABC00HHZ");
+        EXPECT_DOUBLE_EQ(back.runs[0].start, run.start);
+        EXPECT_EQ(back.runs[0].samples, run.samples);
+    }
+    WaveformSegment long_name;
+    long_name.station = "TOOLONG";
+    long_name.channel = "HHZ";
+    long_name.sps = 1;
+    long_name.samples = {1};
+    std::string bytes;
+    const Status s = write_mseed(long_name, bytes);
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find("station code 'TOOLONG'"), std::string::npos) << s.message();
+}
+
 }  // namespace
 }  // namespace kro
