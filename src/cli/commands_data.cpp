@@ -11,6 +11,7 @@
 #include "cli/session.hpp"
 #include "core/config.hpp"
 #include "data/css_import.hpp"
+#include "data/waveform_import.hpp"
 #include "db/database.hpp"
 
 namespace kro::cli {
@@ -116,6 +117,50 @@ int run_import_css(const std::vector<std::string>& input, Env& env) {
     return kExitOk;
 }
 
+int run_import(const std::vector<std::string>& input, Env& env) {
+    std::vector<std::string> args = input;
+    const std::vector<std::string> configuration = take_configuration_args(args);
+    if (args.empty()) {
+        env.err << "usage: kro-cli import FILE|FOLDER... [NAME=VALUE...]\n";
+        return kExitUsage;
+    }
+    Session session(env, configuration);
+    const std::string data_folder = session.settings().data_folder;
+    if (data_folder.empty() || data_folder == "\\" || data_folder == "/") {
+        env.err << "No data folder is configured (DATA DIR in " << session.settings().config_file
+                << "); the import writes its files there\n";
+        return kExitFailure;
+    }
+    if (!session.open_databases()) return kExitFailure;
+    StationTable table;
+    if (!session.load_stations(table)) return kExitFailure;
+    const WaveformImportResult result =
+        import_waveform_files(args, table, data_folder, session.database().main(), env.messenger);
+    if (result.temporaries_removed > 0)
+        env.err << "Removed " << result.temporaries_removed << " temporary file(s) that a stopped import left in "
+                << data_folder << '\n';
+    for (const std::string& warning : result.warnings) env.err << warning << '\n';
+    for (const std::string& refused : result.refused) env.err << "Not imported: " << refused << '\n';
+    if (!result.not_in_table.empty()) {
+        env.err << "Not imported, the station table has no such station or channel:";
+        for (const std::string& id : result.not_in_table) env.err << ' ' << id;
+        env.err << '\n';
+    }
+    if (result.stopped_by_error) {
+        env.err << "The import stopped at the error above; the " << result.files_read
+                << " file(s) imported before it are kept\n";
+        return kExitFailure;
+    }
+    for (const XChan& x : result.inventory.records())
+        env.out << x.sta << ' ' << x.chan << ' ' << number_text("%.4f", x.tmin) << ' ' << number_text("%.4f", x.tmax)
+                << '\n';
+    if (result.files_written == 0) {
+        env.err << "Nothing was imported\n";
+        return kExitFailure;
+    }
+    return result.refused.empty() ? kExitOk : kExitFailure;
+}
+
 KRO_CLI_COMMAND(read, "STA CHAN T1 T2 [NAME=VALUE...]",
                 "reads a channel window from the configured catalogue; one line per block: start, sps, count, "
                 "calib, calper and its first five samples (T: epoch seconds or YYYY-MM-DDThh:mm:ss, UTC)",
@@ -128,5 +173,10 @@ KRO_CLI_COMMAND_NAMED(import_css, "import-css", "FOLDER [NAME=VALUE...]",
                 "imports the CSS 3.0 wfdisc files of a folder into the file store; prints one STA CHAN TMIN TMAX "
                 "line per imported station channel when every line was imported",
                 run_import_css);
+KRO_CLI_COMMAND(import, "FILE|FOLDER... [NAME=VALUE...]",
+                "imports MiniSEED and SAC files (each recognised by its content; a folder: its files) into the "
+                "file store; prints one STA CHAN TMIN TMAX line per imported station channel, and fails when a "
+                "file was not imported",
+                run_import);
 
 }  // namespace kro::cli

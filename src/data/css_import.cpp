@@ -1,6 +1,5 @@
 #include "data/css_import.hpp"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -8,14 +7,13 @@
 #include "core/config.hpp"
 #include "core/messenger.hpp"
 #include "core/profile_file.hpp"
-#include "data/file_store.hpp"
 #include "data/path_names.hpp"
 #include "data/regular_file.hpp"
 #include "data/sample_encoding.hpp"
+#include "data/segment_store.hpp"
 #include "data/store_upkeep.hpp"
 #include "data/waveform_reader.hpp"
 #include "data/wfdisc_line.hpp"
-#include "db/filelist.hpp"
 #include "db/odbc.hpp"
 
 namespace kro {
@@ -24,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Names tried for one segment before the import gives up: far more
-// segments of one channel than can start within one second.
-constexpr int kMaxNameCopies = 1000;
-// Orphans named one by one in the report; the rest are counted.
-constexpr std::size_t kOrphansNamed = 10;
 
 // Stops the import with a message already worded for the user.
 struct ImportError {
@@ -76,108 +69,16 @@ std::vector<float> read_css_samples(const std::string& path, const WfdiscLine& l
     return samples;
 }
 
-std::string upper(std::string s) { return to_upper(s); }
-
-// The stored path of a line: the usual name, or, when that name is taken by
-// another segment's file (one that starts within the same second) or by a
-// file no row names (kept, and reported), the first free copy of it. A name
-// whose row is this line's own is taken again: a re-import replaces.
-std::string choose_relative_path(Connection& main, const WfdiscLine& line, const std::string& data_folder) {
-    for (int copy = 1; copy <= kMaxNameCopies; ++copy) {
-        const std::string relative = store_relative_path(line.sta, line.chan, line.time, copy);
-        if (!read_filelist(main, filelist_file(upper(line.sta), upper(line.chan), relative, line.time)).empty())
-            return relative;
-        if (!read_filelist(main, SqlFilter{"cpath=?", {relative}}).empty()) continue;
-        std::error_code ec;
-        if (fs::symlink_status(join_stored_path(data_folder, relative), ec).type() == fs::file_type::not_found)
-            return relative;
-    }
-    throw ImportError{"No free file name for " + line.sta + " " + line.chan + " starting at " +
-                      store_relative_path(line.sta, line.chan, line.time) + ": " + std::to_string(kMaxNameCopies) +
-                      " names are taken"};
-}
-
 void import_line(const std::string& wfdisc_file, const WfdiscLine& line, const std::string& data_folder,
                  Connection& main, CssImportResult& result) {
     const std::string source = data_path(wfdisc_file, line);
     result.inventory.add_span(line.sta, line.chan, line.time, line.endtime);
     const std::vector<float> samples = read_css_samples(source, line);
-
-    const std::string relative = choose_relative_path(main, line, data_folder);
-    const std::string target = join_stored_path(data_folder, relative);
-    const double duration = static_cast<double>(line.nsamp) / static_cast<double>(line.samprate);
-    StoreFileWrite file(target);
-    if (!file.stage(store_header(line.sta, line.chan, line.time, duration, line.samprate), samples))
-        throw ImportError{"Can't open file '" + target + "'"};
-
-    // The row is stored with upper-case names; the old row of a re-import is
-    // found by the same names, so a second import replaces it. The file
-    // takes its name only once its row is in, and an older file of that
-    // name comes back unless the row is committed.
-    FileListRow row;
-    row.sta = upper(line.sta);
-    row.ch = upper(line.chan);
-    row.cpath = relative;
-    row.tbegin = line.time;
-    row.tqty = duration;
-    row.sps = static_cast<double>(line.samprate);
-    row.calib = line.calib;
-    row.calper = line.calper;
-    row.gain = 1;
-    row.datatype = kFloat32LE;
-    row.foff = static_cast<int>(kStoreHeaderSize);
-    row.creater = "CSS2KRO";
-    row.lddate = local_now();
-    Transaction transaction(main);
-    delete_filelist(main, filelist_file(*row.sta, *row.ch, relative, line.time));
-    insert_filelist(main, row);
-    if (!file.publish()) throw ImportError{"Can't open file '" + target + "'"};
-    transaction.commit();
-    file.keep();
+    SegmentToStore segment{line.sta, line.chan, line.time, static_cast<double>(line.samprate), &samples,
+                           line.calib, line.calper};
+    if (Status stored = store_segments({segment}, "CSS2KRO", data_folder, main); !stored)
+        throw ImportError{stored.message()};
     ++result.files_written;
-}
-
-std::vector<std::string> catalogued_paths(Connection& main) {
-    std::vector<std::string> paths;
-    Statement st(main);
-    st.execute("select CPATH from FILELIST");
-    while (st.fetch())
-        if (auto path = st.text(1)) paths.push_back(std::move(*path));
-    return paths;
-}
-
-std::string orphan_report(const std::string& data_folder, const std::vector<OrphanFile>& orphans) {
-    std::string text = std::to_string(orphans.size()) + " stored file(s) in the data folder " + data_folder +
-                       " are named by no FILELIST row (an import was stopped before it registered them); they are "
-                       "kept until removed by hand:";
-    for (std::size_t i = 0; i < orphans.size() && i < kOrphansNamed; ++i) {
-        const StoreHeader& h = orphans[i].header;
-        char start[64];
-        std::snprintf(start, sizeof start, "%02d/%02d/%04d %02d:%02d:%02d", h.day, h.month, h.year, h.hour, h.minute,
-                      h.second);
-        text += "\n" + orphans[i].path + " (" + h.station + " " + h.channel + " from " + start + ")";
-    }
-    if (orphans.size() > kOrphansNamed) text += "\nand " + std::to_string(orphans.size() - kOrphansNamed) + " more";
-    return text;
-}
-
-// Takes the data folder for this import and tidies what a stopped import
-// left there.
-void prepare_store(const std::string& data_folder, StoreLock& lock, Connection& main, Messenger& messenger,
-                   CssImportResult& result) {
-    switch (lock.acquire(data_folder)) {
-        case StoreLock::Result::kBusy:
-            throw ImportError{"Another import is storing files in the data folder " + data_folder +
-                              "; try again when it has finished"};
-        case StoreLock::Result::kNoFolder:
-            return;  // nothing to tidy; the first write tells what is wrong
-        case StoreLock::Result::kHeld:
-            break;
-    }
-    const StoreScan scan = scan_store(data_folder, catalogued_paths(main));
-    result.temporaries_removed = scan.temporaries_removed;
-    result.orphans = static_cast<int>(scan.orphans.size());
-    if (!scan.orphans.empty()) messenger.warning(orphan_report(data_folder, scan.orphans));
 }
 
 }  // namespace
@@ -187,7 +88,11 @@ CssImportResult import_css_folder(const std::string& folder, const StationTable&
     CssImportResult result;
     StoreLock lock;
     try {
-        prepare_store(data_folder, lock, main, messenger, result);
+        StorePreparation prepared;
+        if (Status ready = prepare_store(data_folder, lock, main, messenger, prepared); !ready)
+            throw ImportError{ready.message()};
+        result.temporaries_removed = prepared.temporaries_removed;
+        result.orphans = prepared.orphans;
         for (const std::string& file_path : wfdisc_files(folder)) {
             std::ifstream file(file_path, std::ios::binary);
             if (!file) continue;

@@ -8,13 +8,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/atomic_file.hpp"
 #include "core/messenger.hpp"
+#include "data/mseed_file.hpp"
 #include "data/wfdisc_line.hpp"
 #include "db/filelist.hpp"
 #include "db/schema.hpp"
 #include "db/stations.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/disk_loop_dialog.hpp"
+#include "display/ui/foreign_format_commands.hpp"
 #include "display/ui/file_list_dialog.hpp"
 #include "display/ui/main_frame.hpp"
 #include "display/ui/networks_dialog.hpp"
@@ -468,6 +471,51 @@ private Q_SLOTS:
         frame.data_commands()->import_css_folder(css.string());
         QCOMPARE(read_filelist(db(), {}).size(), expected.size());
         QCOMPARE(frame.waveforms().panes().size(), expected.size());
+    }
+
+    void mseed_import_then_save_the_panes_as_mseed() {
+        const fs::path mseed = fs::path(KRO_SHARED_DATA_DIR) / "mseed";
+        if (!fs::exists(mseed / "gaps.mseed")) QSKIP("no shared MiniSEED data");
+        add_station(db(), "HGN", 1, {"BHZ"}, 40.0);
+        add_station(db(), "BGLD", 2, {"EHE"}, 200.0);
+        ws->reload_stations(1.0e9);
+        QtMessenger quiet;
+        quiet.set_unattended(true);
+        MainFrame frame(*ctx, quiet, ws.get());
+        frame.resize(1200, 900);
+        frame.show();
+        frame.waveforms().show();
+        ForeignFormatCommands* commands = frame.foreign_format_commands();
+        QVERIFY(commands);
+        commands->import_paths({(mseed / "gaps.mseed").string(), (mseed / "test.mseed").string()});
+        QVERIFY(messenger.boxes.empty());
+        const auto& panes = frame.waveforms().panes();
+        QCOMPARE(panes.size(), std::size_t{2});
+        const TracePane* gaps = panes[0]->channel().sta == "BGLD" ? panes[0] : panes[1];
+        QCOMPARE(gaps->data().count(), std::size_t{4});  // the four gap-free runs
+
+        // The active panes written as MiniSEED read back block for block.
+        QVERIFY(frame.dispatcher().dispatch(Receiver::Waveform, 33207));
+        const fs::path out = folder / "saved";
+        fs::create_directories(out);
+        std::vector<std::string> written;
+        const Status saved = commands->save_active_panes(out.string(), written);
+        QVERIFY2(saved.ok(), saved.message().c_str());
+        QCOMPARE(written.size(), std::size_t{2});
+        for (const std::string& path : written) {
+            std::string bytes;
+            QVERIFY(read_whole_file(path, bytes));
+            MseedContent back;
+            QVERIFY(read_mseed(bytes, back));
+            const std::string name = fs::path(path).filename().string();
+            const TracePane* pane = name.starts_with("BGLD.EHE.") ? gaps : (gaps == panes[0] ? panes[1] : panes[0]);
+            QCOMPARE(back.runs.size(), pane->data().count());
+            for (std::size_t i = 0; i < back.runs.size(); ++i) {
+                QCOMPARE(back.runs[i].samples, pane->data().block(i).samples);
+                QVERIFY(std::fabs(back.runs[i].start - pane->data().block(i).start) < 1e-6);
+            }
+        }
+        QCOMPARE(fs::path(written[0]).filename().string().substr(0, 9), std::string("BGLD.EHE."));
     }
 
     void redraw_shows_the_selection_matrix_with_each_stations_window() {

@@ -151,16 +151,18 @@ void DataCommands::import_css() {
 void DataCommands::import_css_folder(const std::string& folder) {
     const CssImportResult result = kro::import_css_folder(folder, ws_.stations, ws_.context.settings.data_folder,
                                                           ws_.database.main(), messenger());
-    // One pane per inventory record found again in the station table, over
-    // the record's span; the height counts every record.
+    show_inventory(result.inventory);
+}
+
+void DataCommands::show_inventory(const CXChanArray& inventory) {
     std::vector<SelectedChannel> panes;
-    for (const XChan& record : result.inventory.records()) {
+    for (const XChan& record : inventory.records()) {
         const int station = ws_.stations.station_index(record.sta);
         const int slot = ws_.stations.channel_slot(station, record.chan);
         if (station < 0 || slot < 0) continue;
         panes.push_back({channel_description(ws_.stations, station, slot), {record.tmin, record.tmax - record.tmin}});
     }
-    waveforms().show_channels(panes, static_cast<int>(result.inventory.count()));
+    waveforms().show_channels(panes, static_cast<int>(inventory.count()));
 }
 
 void DataCommands::new_event() {

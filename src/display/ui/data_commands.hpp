@@ -46,6 +46,9 @@ public:
     void import_css();       // 33210: asks for the folder, then import_css_folder
     // Imports the folder and shows the imported channels, one pane each.
     void import_css_folder(const std::string& folder);
+    // One pane per inventory record found in the station table, over the
+    // record's span; the height counts every record.
+    void show_inventory(const CXChanArray& inventory);
     void new_event();  // 33110
     void disk_loop();  // 33109
 

@@ -1,0 +1,1 @@
+kro_add_fuzz(station_metadata SOURCES station_metadata_fuzz.cpp DEPS kro_exchange)

@@ -1,0 +1,41 @@
+#pragma once
+// Waveforms in the formats data centres send: "Load data in format
+// MiniSEED or SAC..." (33300) imports files into the file store and shows
+// the imported channels, one pane each, as the CSS 3.0 import does; "Save
+// data in format MiniSEED..." (33301) writes the data of the active panes,
+// one file per pane.
+
+#include <string>
+#include <vector>
+
+#include "core/status.hpp"
+#include "display/workstation.hpp"
+
+namespace kro {
+
+class MainFrame;
+
+class ForeignFormatCommands final {
+public:
+    ForeignFormatCommands(MainFrame& frame, Workstation& workstation);
+
+    // Registers the handlers.
+    void install();
+
+    void import_files();  // 33300: asks for the files
+    // Imports the files (and the files of folders), tells what was not
+    // imported, and shows the imported channels.
+    void import_paths(const std::vector<std::string>& paths);
+
+    void save_mseed();  // 33301: asks for the folder
+    // Writes the loaded blocks of every active pane to "STA.CHAN.YYYYMMDD_hhmmss.mseed"
+    // in `folder` (the time of its first sample): each gap-free block a run.
+    // Gives the files written; a failure names the pane and writes no more.
+    Status save_active_panes(const std::string& folder, std::vector<std::string>& written);
+
+private:
+    MainFrame& frame_;
+    Workstation& ws_;
+};
+
+}  // namespace kro
