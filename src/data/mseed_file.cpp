@@ -138,9 +138,15 @@ std::size_t decode_record(std::string& buffer, std::size_t offset, std::size_t p
     return static_cast<std::size_t>(length);
 }
 
-bool continues(const WaveformSegment& run, const Record& r) {
-    if (std::fabs(run.sps - r.sps) > 1e-9 * r.sps) return false;
-    return std::fabs(r.start - run.end()) <= 0.5 / r.sps;
+// Whether `r` continues the run that begins with record `head` and holds
+// `samples` samples so far.
+bool continues(const Record& head, std::size_t samples, const Record& r) {
+    if (head.network != r.network || head.station != r.station || head.location != r.location ||
+        head.channel != r.channel)
+        return false;
+    if (std::fabs(head.sps - r.sps) > 1e-9 * r.sps) return false;
+    const EpochTime due = head.start + static_cast<double>(samples) / head.sps;
+    return std::fabs(r.start - due) <= 0.5 / r.sps;
 }
 
 void append_record(char* record, int length, void* handler_data) {
@@ -179,23 +185,37 @@ Status read_mseed(std::string_view bytes, MseedContent& out) {
         return std::tie(a.network, a.station, a.location, a.channel, a.start) <
                std::tie(b.network, b.station, b.location, b.channel, b.start);
     });
-    for (Record& r : records) {
-        WaveformSegment* run = out.runs.empty() ? nullptr : &out.runs.back();
-        const bool same_channel = run && run->network == r.network && run->station == r.station &&
-                                  run->location == r.location && run->channel == r.channel;
-        if (same_channel && continues(*run, r)) {
-            run->samples.insert(run->samples.end(), r.samples.begin(), r.samples.end());
+    // Runs are found first and filled after, each at its final size: a
+    // day of records appended one by one would move its samples again and
+    // again.
+    std::vector<std::size_t> run_starts;  // index of the first record of each run
+    std::size_t run_samples = 0;          // of the run being found
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        if (!run_starts.empty() && continues(records[run_starts.back()], run_samples, r)) {
+            run_samples += r.samples.size();
             continue;
         }
-        WaveformSegment next;
-        next.network = std::move(r.network);
-        next.station = std::move(r.station);
-        next.location = std::move(r.location);
-        next.channel = std::move(r.channel);
-        next.start = r.start;
-        next.sps = r.sps;
-        next.samples = std::move(r.samples);
-        out.runs.push_back(std::move(next));
+        run_starts.push_back(i);
+        run_samples = r.samples.size();
+    }
+    run_starts.push_back(records.size());
+    out.runs.reserve(run_starts.size() - 1);
+    for (std::size_t k = 0; k + 1 < run_starts.size(); ++k) {
+        Record& first = records[run_starts[k]];
+        WaveformSegment run;
+        std::size_t count = 0;
+        for (std::size_t i = run_starts[k]; i < run_starts[k + 1]; ++i) count += records[i].samples.size();
+        run.samples.reserve(count);
+        for (std::size_t i = run_starts[k]; i < run_starts[k + 1]; ++i)
+            run.samples.insert(run.samples.end(), records[i].samples.begin(), records[i].samples.end());
+        run.network = std::move(first.network);
+        run.station = std::move(first.station);
+        run.location = std::move(first.location);
+        run.channel = std::move(first.channel);
+        run.start = first.start;
+        run.sps = first.sps;
+        out.runs.push_back(std::move(run));
     }
     return {};
 }
