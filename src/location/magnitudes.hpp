@@ -60,8 +60,13 @@ double coda_magnitude(double tau, double amplitude);
 MagnitudeResult magnitude_coda(double amplitude, double tau);
 
 // Local magnitude from the Wood-Anderson amplitude at hypocentral distance
-// R = sqrt((111.1953 |distance|)^2 + depth^2), valid for 5 <= R <= 800 km.
+// R = sqrt((111.1953 |distance|)^2 + depth^2), valid for 5 <= R <= 800 km:
+// MWA = log10|A| + mwa_distance_term(R).
+inline constexpr double kMwaNearest = 5.0, kMwaFarthest = 800.0;
 MagnitudeResult magnitude_mwa(double amplitude, double distance_deg, double depth_km);
+// The attenuation term of MWA at hypocentral distance R (km):
+// 1.43 log10 R + 0.61 below 206 km, 2.51 log10 R - 1.89 from there on.
+double mwa_distance_term(double hypocentral_km);
 
 // The magnitudes a measurement dialog confirms; nothing = field empty.
 struct MeasuredMagnitudes {
