@@ -179,4 +179,19 @@ Status store_coda(KROPhases& picks, const PhaseKey& key, const std::string& phas
     return {};
 }
 
+std::optional<double> tk_coda_duration(const KROPhases& picks, const PhaseNameTable& names, int station, int channel) {
+    const SEISMIC_PHASE* tk = picks.find_phase(station, channel, names.phase_index("Tk"));
+    if (!tk) return std::nullopt;
+    if (std::isfinite(tk->coda) && tk->coda > 0.0) return tk->coda;
+    std::optional<double> first_p;
+    for (const SEISMIC_PHASE& p : picks) {
+        if (p.station_index != station) continue;
+        const std::string& name = names.phase_name(p.phase_index);
+        if (name != "P" && name != "Pg" && name != "Pn" && name != "Pb") continue;
+        if (!first_p || p.time < *first_p) first_p = p.time;
+    }
+    if (!first_p || !(tk->time > *first_p)) return std::nullopt;
+    return tk->time - *first_p;
+}
+
 }  // namespace kro

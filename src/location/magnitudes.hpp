@@ -14,6 +14,7 @@
 
 #include "location/travel_time_curve.hpp"
 #include "phases/kro_phases.hpp"
+#include "phases/phase_names.hpp"
 
 namespace kro {
 
@@ -83,5 +84,11 @@ Status store_magnitudes(KROPhases& picks, const PhaseKey& key, const std::string
 // and "Label absent for phase '...'" without the pick.
 Status store_coda(KROPhases& picks, const PhaseKey& key, const std::string& phase_name,
                   std::optional<double> interval_length_s);
+
+// The coda duration (s) up to the "Tk" mark of (station, channel), offered
+// as the coda magnitude's tau: the coda stored in the Tk pick when above 0,
+// else the time from the station's earliest P, Pg, Pn or Pb pick to the Tk
+// pick; nothing without a Tk pick or with no P before it.
+std::optional<double> tk_coda_duration(const KROPhases& picks, const PhaseNameTable& names, int station, int channel);
 
 }  // namespace kro

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <filesystem>
 
 #include "core/messenger.hpp"
@@ -17,9 +18,11 @@
 #include "display/ui/magnitude_commands.hpp"
 #include "display/ui/magnitude_dialogs.hpp"
 #include "display/ui/main_frame.hpp"
+#include "display/ui/measurement_dialog.hpp"
 #include "display/ui/qt_messenger.hpp"
 #include "display/ui/waveform_window.hpp"
 #include "display/workstation.hpp"
+#include "dsp/conversion_codes.hpp"
 
 namespace kro {
 namespace {
@@ -240,6 +243,32 @@ private Q_SLOTS:
         add_pick(0, "Pn", kEvent + 5.0, 1.0f);
         QVERIFY(frame->run_command(Receiver::Waveform, kVegikClassCommand));
         QCOMPARE(last_box(), std::string("Absent measurements of amplitude for phase group S"));
+    }
+
+    // With a Tk mark on the channel, the measurement dialog offers its coda
+    // duration as the period (the coda magnitude's tau) while Tk is the
+    // associated phase, and the measured period otherwise.
+    void measurement_offers_the_tk_coda_as_period() {
+        add_pick(1, "Tk", kEvent + 30.0).coda = 42.5;
+        TracePane* n = pane("FUR", "HHN");
+        std::vector<float> samples(static_cast<std::size_t>(kLength * 100.0));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>(500.0 * std::sin(6.283185307179586 * (double(i) / 100.0) / 0.8));
+        n->set_converted(samples, kPzDisplacement);
+        n->set_interval(interval_from_times(kStart + 3.1, kStart + 3.9, 100.0));
+        waveforms().set_main_pane(*n);
+        std::vector<std::string> periods;
+        on_next_modal([&](QWidget* w) {
+            auto* d = dynamic_cast<MeasurementDialog*>(w);
+            if (!d) return;
+            for (const char* phase : {"Pg", "Tk", "Pg"}) {
+                d->phase()->setCurrentIndex(d->phase()->findText(phase));
+                periods.push_back(d->period()->text().toStdString());
+            }
+            d->reject();
+        });
+        QVERIFY(frame->run_command(Receiver::Waveform, 33164));
+        QCOMPARE(periods, (std::vector<std::string>{"0.800", "42.5", "0.800"}));
     }
 
     // Opened once, the dialog follows every change of the picks, and the
