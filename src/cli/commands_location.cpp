@@ -15,6 +15,7 @@
 #include "core/atomic_file.hpp"
 #include "core/messenger.hpp"
 #include "core/time_format.hpp"
+#include "db/database.hpp"
 #include "location/energy_class.hpp"
 #include "location/event_magnitudes.hpp"
 #include "location/geometry.hpp"
