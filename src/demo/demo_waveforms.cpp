@@ -49,8 +49,8 @@ std::uint64_t seed_of(int station, int stream) {
 }
 
 // Microseisms (three swell periods) and an AR(1) high-frequency floor of
-// a quiet station: about 50 and 2 nm/s, so that the P of a far station
-// stands out of the raw record as it does after the S-scaled amplitudes.
+// a quiet station, about 50 and 2 nm/s: the P of the farthest station
+// still stands out of the raw record.
 void add_noise(std::vector<double>& x, int station, int component, double sps) {
     DemoRandom rng(seed_of(station, 10 + component));
     const double micro = component == 0 ? 30.0 : 40.0;
