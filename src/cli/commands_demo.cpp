@@ -80,12 +80,10 @@ bool remember_tables(AppContext& ctx, const std::string& folder, Env& env) {
     return s.ok();
 }
 
-// Writes into KRO.INI the data folder and the travel-time folder the demo
-// was installed with, each when given (not empty) and KRO.INI names none;
-// false when KRO.INI could not be written.
 // Writes the AFR files and the calibration table of the demo channels, and
-// names the table in KRO.INI (CALIBF FILE) when KRO.INI names none; false
-// on a failure.
+// names the table in KRO.INI (CALIBF FILE) when KRO.INI names none; writes
+// the magnitude calibrations into the program folder unless the
+// installation has its own; false on a failure.
 bool write_response_files(AppContext& ctx, const std::string& data_folder, Env& env) {
     std::string calibration_path;
     if (Status s = write_demo_response_files(ctx.settings.program_folder, data_folder, calibration_path); !s) {
@@ -93,6 +91,17 @@ bool write_response_files(AppContext& ctx, const std::string& data_folder, Env& 
         return false;
     }
     env.out << "AFR files: " << native_path(ctx.settings.program_folder) << "RESPONSE\n";
+    std::vector<std::string> written, kept;
+    if (Status s = write_demo_magnitude_calibrations(ctx.settings.program_folder, written, kept); !s) {
+        env.err << "The demo's magnitude calibrations were not written: " << s.message() << '\n';
+        return false;
+    }
+    if (!written.empty()) {
+        env.out << "magnitude calibrations:";
+        for (const std::string& path : written) env.out << ' ' << path;
+        env.out << '\n';
+    }
+    for (const std::string& path : kept) env.out << "kept the installation's own " << path << '\n';
     if (!trim(ctx.ini.find("CALIBF", "FILE").value_or("")).empty()) return true;
     if (Status s = ctx.ini.write("CALIBF", "FILE", calibration_path); !s) {
         env.err << "KRO.INI was not changed: " << s.message() << '\n';
@@ -102,6 +111,9 @@ bool write_response_files(AppContext& ctx, const std::string& data_folder, Env& 
     return true;
 }
 
+// Writes into KRO.INI the data folder and the travel-time folder the demo
+// was installed with, each when given (not empty) and KRO.INI names none;
+// false when KRO.INI could not be written.
 bool remember_folders(AppContext& ctx, const std::string& data_folder, const std::string& tables_folder, Env& env) {
     if (!data_folder.empty() && !folder_configured(ctx.ini.find("DATA", "DIR").value_or(""))) {
         if (Status s = ctx.ini.write("DATA", "DIR", data_folder); s) {

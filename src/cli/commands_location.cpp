@@ -13,8 +13,11 @@
 #include "cli/session.hpp"
 #include "core/app_context.hpp"
 #include "core/atomic_file.hpp"
+#include "core/messenger.hpp"
 #include "core/time_format.hpp"
+#include "db/database.hpp"
 #include "location/energy_class.hpp"
+#include "location/event_magnitudes.hpp"
 #include "location/geometry.hpp"
 #include "location/gradient_locator.hpp"
 #include "location/location_checks.hpp"
@@ -25,6 +28,7 @@
 #include "location/travel_time_tables.hpp"
 #include "phases/arr_file.hpp"
 #include "phases/fixed_text.hpp"
+#include "phases/phase_storage.hpp"
 #include "phases/station_names.hpp"
 
 namespace kro::cli {
@@ -161,7 +165,11 @@ constexpr const char* kMagnitudeUsage =
     "  coda A TAU             TAU coda duration (s)\n"
     "  mwa A DIST DEPTH       Wood-Anderson amplitude (um)\n"
     "  class DIST_KM AP AS    energy class by the nomogram (Pg, Sg amplitudes)\n"
-    "  class-vegik DIST_KM DEPTH_KM AP AS   energy class by VEGIK\n";
+    "  class-vegik DIST_KM DEPTH_KM AP AS   energy class by VEGIK\n"
+    "  event EVENTID [--tables DIR] [NAME=VALUE...]\n"
+    "                         the event's magnitudes from its picks in the main database:\n"
+    "                         per kind (Mb, Ms, MPLP, MPSP, MWA, Mcoda, K) the mean, the\n"
+    "                         standard deviation and the numbers of stations and values\n";
 
 int report(const MagnitudeResult& r, Env& env) {
     if (!r.ok) {
@@ -172,7 +180,42 @@ int report(const MagnitudeResult& r, Env& env) {
     return kExitOk;
 }
 
+// magnitude event EVENTID: the picks as the phase list loads them, then
+// the magnitudes as the event-magnitudes dialog shows them.
+int run_event_magnitudes(std::vector<std::string> args, Env& env) {
+    const std::vector<std::string> configuration = take_configuration_args(args);
+    std::string tables_path;
+    bool has_tables = false;
+    if (!take_option(args, "--tables", tables_path, has_tables) || args.size() != 1) {
+        env.err << kMagnitudeUsage;
+        return kExitUsage;
+    }
+    Session session(env, configuration);
+    StationTable stations;
+    if (!session.open_databases(false) || !session.load_stations(stations)) return kExitFailure;
+    TravelTimeTables tables;
+    tables.load(has_tables ? tables_path : travel_time_folder(session.settings()));
+    CurrentEvent event;
+    event.event_id = args[0];
+    event.size_station_values(stations.count());
+    EventNotifier notifier;
+    RecordingMessenger messages;
+    bool found = false;
+    const Status loaded =
+        load_phases_from_main(session.database(), PhaseListScope{event, stations, tables.names, notifier, messages}, &found);
+    for (const auto& box : messages.boxes) env.err << box.text << '\n';
+    if (!loaded) return kExitFailure;
+    if (!found) {
+        env.err << "Event '" << args[0] << "' is not in the main database (no ORIGIN or ARRIVAL row)\n";
+        return kExitFailure;
+    }
+    refresh_event_magnitudes(event);
+    for (const std::string& line : event_magnitude_lines(event)) env.out << line << '\n';
+    return kExitOk;
+}
+
 int run_magnitude(const std::vector<std::string>& input, Env& env) {
+    if (!input.empty() && input[0] == "event") return run_event_magnitudes({input.begin() + 1, input.end()}, env);
     std::vector<std::string> args = input;
     std::string folder;
     bool given = false;
@@ -372,7 +415,8 @@ KRO_CLI_COMMAND(tt, "[--tables DIR] PHASE DIST DEPTH",
 KRO_CLI_COMMAND(distaz, "LAT1 LON1 LAT2 LON2", "distance (degrees), azimuth and back azimuth between two points",
                 run_distaz);
 KRO_CLI_COMMAND(magnitude, "[--calibration DIR] TYPE VALUES...",
-                "a station magnitude (ms, mb, mplp, mpsp, coda, mwa) or energy class (class, class-vegik)",
+                "a station magnitude (ms, mb, mplp, mpsp, coda, mwa), energy class (class, class-vegik) or the "
+                "event's magnitudes (event)",
                 run_magnitude);
 KRO_CLI_COMMAND(locate,
                 "FILE.arr [--stations FILE] [--tables DIR] [--method gradient|svd] [--grid] [--fix-depth KM] "

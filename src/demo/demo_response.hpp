@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/status.hpp"
 
@@ -35,6 +36,25 @@ std::string demo_afr_file_name(std::string_view sta, std::string_view chan);
 // degrees) in the calibration-table (and travel-time curve) layout.
 std::string demo_calibration_function_text();
 inline constexpr std::string_view kDemoCalibrationFile = "calib.fun";
+
+// The calibration functions of the magnitude buttons (mb.txt, mplp.txt,
+// mpsp.txt of the program folder), in the same layout, from 0.05 degrees on
+// so that the demo stations have values: Q_mb for log10(2A/T) of
+// short-period P, Q_mpsp = Q_mb + log10 2 for log10(A/T) (the same
+// magnitude from the same reading), and Q_mplp = 1.66 log10(distance) + 3.3
+// for long-period readings (Ms). Their title lines end with kDemoMark.
+struct DemoCalibrationFile {
+    std::string_view name;
+    std::string text;
+};
+std::vector<DemoCalibrationFile> demo_magnitude_calibration_files();
+
+// Writes those files into `program_folder`, each when it is missing or is
+// the demo's own (title ending with kDemoMark); a calibration of the
+// installation is kept and named in `kept`. A file that exists but cannot
+// be read, or cannot be written, is a failure.
+Status write_demo_magnitude_calibrations(const std::string& program_folder, std::vector<std::string>& written,
+                                         std::vector<std::string>& kept);
 
 // Writes the AFR files of every demo channel into <working_folder>/RESPONSE
 // (created when missing) and calib.fun into <data_folder>/demo; gives the

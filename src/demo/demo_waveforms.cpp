@@ -4,7 +4,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "demo/demo_response.hpp"
+#include "dsp/conversion_codes.hpp"
+#include "dsp/instruments.hpp"
 #include "location/geometry.hpp"
+#include "location/magnitudes.hpp"
 
 namespace kro {
 
@@ -12,6 +16,11 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kStrikeDeg = 30.0;  // as demo_p_compression
+// The half peak-to-peak of a horizontal S group (pulse, coda and the
+// radiation pattern of the horizontals) over the pulse's amplitude on the
+// transverse, on average over the demo stations: the measured group then
+// carries the intended Wood-Anderson amplitude.
+constexpr double kSGroupOverPulse = 0.85;
 
 // splitmix64: a small generator whose sequence is fixed by its seed on
 // every platform (the standard distributions are not).
@@ -39,10 +48,12 @@ std::uint64_t seed_of(int station, int stream) {
     return 0x4B524F44454D4FULL ^ (static_cast<std::uint64_t>(station) << 16) ^ static_cast<std::uint64_t>(stream);
 }
 
-// Microseisms (three swell periods) and an AR(1) high-frequency floor.
+// Microseisms (three swell periods) and an AR(1) high-frequency floor of
+// a quiet station, about 50 and 2 nm/s: the P of the farthest station
+// still stands out of the raw record.
 void add_noise(std::vector<double>& x, int station, int component, double sps) {
     DemoRandom rng(seed_of(station, 10 + component));
-    const double micro = component == 0 ? 220.0 : 300.0;
+    const double micro = component == 0 ? 30.0 : 40.0;
     for (double f : {0.14, 0.19, 0.23}) {
         const double amplitude = micro * (0.5 + 0.5 * rng.uniform());
         const double phase = kTwoPi * rng.uniform();
@@ -50,7 +61,7 @@ void add_noise(std::vector<double>& x, int station, int component, double sps) {
             x[i] += amplitude * std::sin(kTwoPi * f * static_cast<double>(i) / sps + phase);
     }
     double y = 0.0;
-    const double sigma = 5.0 * std::sqrt(1.0 - 0.7 * 0.7);  // 5 counts rms
+    const double sigma = 1.5 * std::sqrt(1.0 - 0.7 * 0.7);  // 1.5 counts rms
     for (double& v : x) {
         y = 0.7 * y + sigma * rng.gaussian();
         v += y;
@@ -119,15 +130,24 @@ std::vector<std::int32_t> to_counts(const std::vector<double>& x) {
 
 }  // namespace
 
-double demo_p_amplitude(double hypocentral_km, double magnitude) {
-    return 25000.0 * std::pow(10.0, magnitude - 3.5) * std::pow(100.0 / hypocentral_km, 1.3);
+double demo_wood_anderson_amplitude(double hypocentral_km, double magnitude) {
+    return std::pow(10.0, magnitude - mwa_distance_term(hypocentral_km));
 }
 
 double demo_s_amplitude(double hypocentral_km, double magnitude) {
-    return 3.0 * demo_p_amplitude(hypocentral_km, magnitude);
+    const double f = demo_s_frequency(hypocentral_km);
+    const double ground_m =
+        demo_wood_anderson_amplitude(hypocentral_km, magnitude) * 1e-6 / instrument_response(kPzWoodAnderson, f);
+    return ground_m * demo_response_magnitude(f) / kSGroupOverPulse;
+}
+
+double demo_p_amplitude(double hypocentral_km, double magnitude) {
+    return demo_s_amplitude(hypocentral_km, magnitude) / 2.5;
 }
 
 double demo_p_frequency(double hypocentral_km) { return 1.5 + 7.0 / (1.0 + hypocentral_km / 150.0); }
+
+double demo_s_frequency(double hypocentral_km) { return 0.6 * demo_p_frequency(hypocentral_km); }
 
 DemoTraces demo_traces(const DemoArrival& a, const DemoEvent& event, EpochTime start, std::size_t count, double sps) {
     std::vector<double> zrt[3] = {std::vector<double>(count), std::vector<double>(count), std::vector<double>(count)};
@@ -155,7 +175,7 @@ DemoTraces demo_traces(const DemoArrival& a, const DemoEvent& event, EpochTime s
 
     WaveTrain s;
     s.onset = a.s_time;
-    s.frequency = 0.6 * p.frequency;
+    s.frequency = demo_s_frequency(r);
     s.decay = 3.0 + r / 40.0;
     s.pulse[0] = 0.25 * s_sign * s_size;
     s.pulse[1] = 0.45 * s_sign * s_size;

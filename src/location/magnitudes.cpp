@@ -139,16 +139,17 @@ MagnitudeResult magnitude_coda(double a, double tau) {
     return success(title, coda_magnitude(tau, a));
 }
 
+double mwa_distance_term(double r) { return r < 206.0 ? 1.43 * std::log10(r) + 0.61 : 2.51 * std::log10(r) - 1.89; }
+
 MagnitudeResult magnitude_mwa(double a, double distance_deg, double depth_km) {
     const char* title = "Local magnitude MWA";
     const double horizontal = 111.1953 * std::fabs(distance_deg);
     const double r = std::sqrt(horizontal * horizontal + depth_km * depth_km);
-    if (!(r >= 5.0 && r <= 800.0))
+    if (!(r >= kMwaNearest && r <= kMwaFarthest))
         return failure(title, "Hypocentral distance is out of acceptable range (5-800 km.)");
     if (a == 0.0) return failure(title, kAmplitudeZero);
     if (!std::isfinite(a)) return failure(title, "The amplitude must be a finite number of micrometres");
-    const double c = r < 206.0 ? 1.43 * std::log10(r) + 0.61 : 2.51 * std::log10(r) - 1.89;
-    return success(title, std::log10(std::fabs(a)) + c);
+    return success(title, std::log10(std::fabs(a)) + mwa_distance_term(r));
 }
 
 Status store_magnitudes(KROPhases& picks, const PhaseKey& key, const std::string& phase_name,
@@ -176,6 +177,21 @@ Status store_coda(KROPhases& picks, const PhaseKey& key, const std::string& phas
     if (!p) return Status::failure("Label absent for phase '" + phase_name + "'");
     p->coda = *interval_length_s;
     return {};
+}
+
+std::optional<double> tk_coda_duration(const KROPhases& picks, const PhaseNameTable& names, int station, int channel) {
+    const SEISMIC_PHASE* tk = picks.find_phase(station, channel, names.phase_index("Tk"));
+    if (!tk) return std::nullopt;
+    if (std::isfinite(tk->coda) && tk->coda > 0.0) return tk->coda;
+    std::optional<double> first_p;
+    for (const SEISMIC_PHASE& p : picks) {
+        if (p.station_index != station) continue;
+        const std::string& name = names.phase_name(p.phase_index);
+        if (name != "P" && name != "Pg" && name != "Pn" && name != "Pb") continue;
+        if (!first_p || p.time < *first_p) first_p = p.time;
+    }
+    if (!first_p || !(tk->time > *first_p)) return std::nullopt;
+    return tk->time - *first_p;
 }
 
 }  // namespace kro

@@ -14,6 +14,7 @@
 
 #include "location/travel_time_curve.hpp"
 #include "phases/kro_phases.hpp"
+#include "phases/phase_names.hpp"
 
 namespace kro {
 
@@ -60,8 +61,13 @@ double coda_magnitude(double tau, double amplitude);
 MagnitudeResult magnitude_coda(double amplitude, double tau);
 
 // Local magnitude from the Wood-Anderson amplitude at hypocentral distance
-// R = sqrt((111.1953 |distance|)^2 + depth^2), valid for 5 <= R <= 800 km.
+// R = sqrt((111.1953 |distance|)^2 + depth^2), valid for 5 <= R <= 800 km:
+// MWA = log10|A| + mwa_distance_term(R).
+inline constexpr double kMwaNearest = 5.0, kMwaFarthest = 800.0;
 MagnitudeResult magnitude_mwa(double amplitude, double distance_deg, double depth_km);
+// The attenuation term of MWA at hypocentral distance R (km):
+// 1.43 log10 R + 0.61 below 206 km, 2.51 log10 R - 1.89 from there on.
+double mwa_distance_term(double hypocentral_km);
 
 // The magnitudes a measurement dialog confirms; nothing = field empty.
 struct MeasuredMagnitudes {
@@ -78,5 +84,11 @@ Status store_magnitudes(KROPhases& picks, const PhaseKey& key, const std::string
 // and "Label absent for phase '...'" without the pick.
 Status store_coda(KROPhases& picks, const PhaseKey& key, const std::string& phase_name,
                   std::optional<double> interval_length_s);
+
+// The coda duration (s) up to the "Tk" mark of (station, channel), offered
+// as the coda magnitude's tau: the coda stored in the Tk pick when above 0,
+// else the time from the station's earliest P, Pg, Pn or Pb pick to the Tk
+// pick; nothing without a Tk pick or with no P before it.
+std::optional<double> tk_coda_duration(const KROPhases& picks, const PhaseNameTable& names, int station, int channel);
 
 }  // namespace kro

@@ -12,6 +12,7 @@
 #include "display/ui/data_commands.hpp"
 #include "display/ui/database_marks.hpp"
 #include "display/ui/location_commands.hpp"
+#include "display/ui/magnitude_commands.hpp"
 #include "display/ui/lse_dialog.hpp"
 #include "display/ui/detector_commands.hpp"
 #include "display/ui/distance_tools_commands.hpp"
@@ -90,6 +91,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         distance_tools_->install();
         foreign_formats_ = std::make_unique<ForeignFormatCommands>(*this, *workstation);
         foreign_formats_->install();
+        magnitudes_ = std::make_unique<MagnitudeCommands>(*this, *workstation);
+        magnitudes_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

@@ -32,6 +32,7 @@ class DetectorCommands;
 class ResponseCommands;
 class DistanceToolsCommands;
 class ForeignFormatCommands;
+class MagnitudeCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -53,6 +54,7 @@ public:
     TravelTimeCommands* travel_time_commands() { return travel_times_.get(); }
     PolarizationCommands* polarization_commands() { return polarization_.get(); }
     ForeignFormatCommands* foreign_format_commands() { return foreign_formats_.get(); }
+    MagnitudeCommands* magnitude_commands() { return magnitudes_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<ResponseCommands> response_;
     std::unique_ptr<DistanceToolsCommands> distance_tools_;
     std::unique_ptr<ForeignFormatCommands> foreign_formats_;
+    std::unique_ptr<MagnitudeCommands> magnitudes_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

@@ -117,6 +117,8 @@ MeasurementDialog::MeasurementDialog(const MeasurementDialogInput& input, Messen
 
 void MeasurementDialog::phase_changed() {
     const bool coda = phase_->currentText() == "Tk";
+    if (input_.tk_coda_s)
+        period_->setText(qt(measurement_number_text(coda ? *input_.tk_coda_s : input_.period)));
     for (const char* name : {"Ms", "Mb", "MPLP", "MPSP"}) buttons_.at(name)->setEnabled(!coda);
     buttons_.at("MKT")->setEnabled(coda);
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct MeasurementDialogInput {
     // The calibration table file (CALIBF FILE): the Q of Mb when the
     // program folder holds no mb.txt.
     std::string calibration_table;
+    // The coda duration up to the channel's "Tk" mark (tk_coda_duration):
+    // "Period, s." offers it while "Tk" is the associated phase.
+    std::optional<double> tk_coda_s;
 };
 
 // The confirmed dialog: the chosen phase and the magnitudes in the fields.

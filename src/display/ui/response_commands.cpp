@@ -174,6 +174,7 @@ void ResponseCommands::open_measurement_dialog(TracePane& pane, double amplitude
     const std::optional<double> d = h.defined && distance ? distance(channel) : std::nullopt;
     input.distance_deg = d ? (*d == 0.0 ? 0.001 : *d) : 5.0;
     input.depth_km = h.defined ? h.depth : 0.0;
+    input.tk_coda_s = tk_coda_duration(ws_.event.picks, names, channel.station_index, channel.channel_index);
     const std::string filter_text = filter_description(pane.filter_record(), true);
     input.filter_text = filter_text;
     input.program_folder = program_folder();
