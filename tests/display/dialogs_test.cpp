@@ -518,6 +518,47 @@ private Q_SLOTS:
         QCOMPARE(fs::path(written[0]).filename().string().substr(0, 9), std::string("BGLD.EHE."));
     }
 
+    void channels_missing_from_the_station_table_are_added_from_metadata() {
+        const fs::path mseed = fs::path(KRO_SHARED_DATA_DIR) / "mseed";
+        if (!fs::exists(mseed / "two_channels.mseed")) QSKIP("no shared MiniSEED data");
+        QtMessenger quiet;
+        quiet.set_unattended(true);
+        MainFrame frame(*ctx, quiet, ws.get());
+        frame.resize(1200, 900);
+        frame.show();
+        frame.waveforms().show();
+        ForeignFormatCommands* commands = frame.foreign_format_commands();
+        messenger.script_answers({MessageAnswer::No});
+        commands->import_paths({(mseed / "two_channels.mseed").string()});
+        QCOMPARE(messenger.boxes.size(), std::size_t{2});
+        QCOMPARE(messenger.boxes[0].buttons, MessageButtons::YesNo);
+        QVERIFY(messenger.boxes[0].text.find("BW.UH3..EHE\nBW.UH3..EHZ") != std::string::npos);
+        QVERIFY(messenger.boxes[1].text.find("Channels the station table does not hold") != std::string::npos);
+        QVERIFY(frame.waveforms().panes().empty());
+
+        // Both channels from a StationXML document, then the import again.
+        std::string channels;
+        for (const char* chan : {"EHE", "EHZ"})
+            channels += std::string("<Channel code=\"") + chan +
+                        "\" locationCode=\"\"><Latitude>48.16</Latitude><Longitude>11.27</Longitude>"
+                        "<SampleRate>200</SampleRate><Response><InstrumentSensitivity><Value>4e8</Value>"
+                        "<Frequency>1</Frequency><InputUnits><Name>M/S</Name></InputUnits></InstrumentSensitivity>"
+                        "<Stage number=\"1\"><PolesZeros><PzTransferFunctionType>LAPLACE (RADIANS/SECOND)"
+                        "</PzTransferFunctionType><NormalizationFactor>1</NormalizationFactor><Zero number=\"0\">"
+                        "<Real>0</Real><Imaginary>0</Imaginary></Zero><Pole number=\"1\"><Real>-4.44</Real>"
+                        "<Imaginary>0</Imaginary></Pole></PolesZeros></Stage></Response></Channel>";
+        const fs::path xml = folder / "uh3.xml";
+        std::ofstream(xml) << "<FDSNStationXML xmlns=\"http://www.fdsn.org/xml/station/1\"><Network code=\"BW\">"
+                              "<Station code=\"UH3\">" + channels + "</Station></Network></FDSNStationXML>";
+        QVERIFY(commands->add_metadata(xml.string()));
+        ws->reload_stations(1.0e9);
+        messenger.boxes.clear();
+        commands->import_paths({(mseed / "two_channels.mseed").string()});
+        QVERIFY(messenger.boxes.empty());
+        QCOMPARE(frame.waveforms().panes().size(), std::size_t{2});
+        QCOMPARE(frame.waveforms().panes()[0]->channel().sta, std::string("UH3"));
+    }
+
     void redraw_shows_the_selection_matrix_with_each_stations_window() {
         add_station(db(), "ABC", 1, {"BHZ", "BHN", "BHE"});
         add_station(db(), "DEF", 2, {"BHZ"});

@@ -11,10 +11,12 @@
 #include "data/mseed_file.hpp"
 #include "data/path_names.hpp"
 #include "data/waveform_import.hpp"
+#include "db/odbc.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/main_frame.hpp"
 #include "display/ui/trace_pane.hpp"
 #include "display/ui/waveform_window.hpp"
+#include "exchange/station_metadata.hpp"
 
 namespace kro {
 
@@ -69,12 +71,54 @@ void ForeignFormatCommands::import_files() {
 
 void ForeignFormatCommands::import_paths(const std::vector<std::string>& paths) {
     Messenger& messenger = *ws_.context.messenger;
-    const WaveformImportResult result = import_waveform_files(paths, ws_.stations, ws_.context.settings.data_folder,
-                                                              ws_.database.main(), messenger);
+    WaveformImportResult result = import_waveform_files(paths, ws_.stations, ws_.context.settings.data_folder,
+                                                        ws_.database.main(), messenger);
+    if (!result.not_in_table.empty() && !result.stopped_by_error && offer_metadata(result.not_in_table)) {
+        ws_.reload_stations(current_time());
+        result = import_waveform_files(paths, ws_.stations, ws_.context.settings.data_folder, ws_.database.main(),
+                                       messenger);
+    }
     if (const std::string report = import_report(result); !report.empty()) messenger.warning(report);
     messenger.status_text(std::to_string(result.files_read) + " file(s) imported, " +
                           std::to_string(result.files_written) + " trace(s) stored");
     if (frame_.data_commands()) frame_.data_commands()->show_inventory(result.inventory);
+}
+
+bool ForeignFormatCommands::offer_metadata(const std::vector<std::string>& missing) {
+    Messenger& messenger = *ws_.context.messenger;
+    std::string question = "The station table holds no station or channel for";
+    for (std::size_t i = 0; i < missing.size() && i < kNamesListed; ++i) question += "\n" + missing[i];
+    if (missing.size() > kNamesListed) question += "\nand " + std::to_string(missing.size() - kNamesListed) + " more";
+    question += "\n\nAdd them from a StationXML or SAC poles-and-zeros file (coordinates and response)?";
+    if (messenger.message_box(question, kStandardCaption, MessageIcon::Question, MessageButtons::YesNo) !=
+        MessageAnswer::Yes)
+        return false;
+    const QString file = QFileDialog::getOpenFileName(&frame_, "Select a StationXML or SAC poles-and-zeros file", {},
+                                                      "Station metadata (*.xml *.sacpz *.pz);;All files (*)");
+    if (file.isEmpty()) return false;
+    return add_metadata(file.toStdString());
+}
+
+bool ForeignFormatCommands::add_metadata(const std::string& path) {
+    Messenger& messenger = *ws_.context.messenger;
+    std::string text;
+    std::vector<ChannelMetadata> channels;
+    Status s = read_whole_file(path, text);
+    if (s) {
+        const bool xml = text.find('<') != std::string::npos && text.find('<') == text.find_first_not_of(" \t\r\n");
+        s = xml ? parse_stationxml(text, channels) : parse_sacpz(text, channels);
+    }
+    MetadataStoreReport report;
+    try {
+        if (s) s = store_channel_metadata(channels, ws_.database.main(), report);
+    } catch (const DbError& e) {
+        s = Status::failure(e.what());
+    }
+    if (!s) {
+        messenger.error(path + ": " + s.message() + "\nNothing was added to the station table");
+        return false;
+    }
+    return true;
 }
 
 void ForeignFormatCommands::save_mseed() {
