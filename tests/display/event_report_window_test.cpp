@@ -21,6 +21,7 @@
 #include "display/ui/event_report_dialog.hpp"
 #include "display/ui/main_frame.hpp"
 #include "display/workstation.hpp"
+#include "phases/ui/phase_list_window.hpp"
 
 namespace kro {
 
@@ -63,13 +64,13 @@ class EventReportWindowTest : public QObject {
         o.lon = 11.0;
         o.depth = 10.0;
         insert_origin(db(), ws->database.comment_column(), o);
-        for (const double t : picks) {
+        for (std::size_t i = 0; i < picks.size(); ++i) {
             ArrivalRow r;
             r.eventid = id;
             r.sta = "FUR";
             r.chan = "HHZ";
-            r.iphase = "Pg";
-            r.itime = t;
+            r.iphase = i == 0 ? "Pg" : "Sg";
+            r.itime = picks[i];
             insert_arrival(db(), r);
         }
     }

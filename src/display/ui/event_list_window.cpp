@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_context.hpp"
+#include "core/messenger.hpp"
 #include "core/profile_file.hpp"
 #include "db/database.hpp"
 #include "display/command_dispatcher.hpp"
@@ -116,7 +117,7 @@ void EventListWindow::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    const QTreeWidgetItem* item = list_->currentItem();
+    QTreeWidgetItem* item = list_->currentItem();
     if (!item || !item->isSelected()) {
         messenger_.beep();
         return;

@@ -17,6 +17,7 @@ namespace kro {
 struct AppContext;
 class CommandDispatcher;
 class Database;
+class Messenger;
 
 class EventListWindow final : public QWidget {
 public:

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <ctime>
 
+#include "core/time.hpp"
 #include "display/ui/event_list_window.hpp"
 #include "display/ui/event_report_dialog.hpp"
 #include "display/ui/main_frame.hpp"
