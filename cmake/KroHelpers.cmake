@@ -9,17 +9,19 @@ function(kro_add_library name)
   target_link_libraries(kro_${name} PUBLIC ${ARG_DEPS} PRIVATE kro_warnings)
 endfunction()
 
-# kro_add_gtest(NAME SOURCES ... DEPS ...)
-#   One GoogleTest executable; every TEST becomes one CTest test.
+# kro_add_gtest(NAME [PREFIX p.] SOURCES ... DEPS ...)
+#   One GoogleTest executable; every TEST becomes one CTest test (its name
+#   preceded by PREFIX when given).
 #   Tests run with a private XDG_CONFIG_HOME so they never touch the user's settings.
 function(kro_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock kro_warnings)
   target_compile_definitions(${name} PRIVATE
     KRO_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data"
     KRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${name}")
 endfunction()
@@ -51,14 +53,14 @@ function(kro_cli_test name)
     PASS_REGULAR_EXPRESSION "${ARG_PASS}")
 endfunction()
 
-# kro_add_db_gtest(NAME SOURCES ... DEPS ...)
+# kro_add_db_gtest(NAME [PREFIX p.] SOURCES ... DEPS ...)
 #   GoogleTest cases on the database fixture of tests/db/db_test_support.hpp
 #   (kro::test::DbTest). The executable runs twice: on the SQLite data
 #   sources (CTest names ending in .sqlite) and on the PostgreSQL server that
 #   ./test.sh starts (.postgres). All database tests of one back-end share
 #   its databases, so they run one at a time.
 function(kro_add_db_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} kro_db_test_support kro_warnings)
   target_compile_definitions(${name} PRIVATE
@@ -66,6 +68,7 @@ function(kro_add_db_gtest name)
     KRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   foreach(backend sqlite postgres)
     gtest_discover_tests(${name}
+      TEST_PREFIX "${ARG_PREFIX}"
       TEST_SUFFIX .${backend}
       EXTRA_ARGS --backend=${backend}
       DISCOVERY_TIMEOUT 60

@@ -1,6 +1,7 @@
 #include "phases/event_catalogue.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <tuple>
@@ -14,23 +15,6 @@
 namespace kro {
 
 namespace {
-
-std::string number_text(const std::optional<double>& v, const char* none = "") {
-    if (!v) return none;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", *v);
-    return text;
-}
-
-std::string origin_time_text(const std::optional<double>& t) {
-    if (!t || !is_valid_time(*t)) return {};
-    CalendarTime c;
-    time_to_calendar(*t, c);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02.0f", c.day, c.month, c.year, c.hour, c.minute,
-                  static_cast<double>(c.seconds));
-    return text;
-}
 
 std::string change_text(const std::optional<DbTimestamp>& d) {
     if (!d) return {};
@@ -50,6 +34,27 @@ auto as_tuple(const std::optional<DbTimestamp>& d) {
 }
 
 }  // namespace
+
+std::string catalogue_number_text(const std::optional<double>& v, const char* none) {
+    if (!v || !std::isfinite(*v)) return none;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", *v);
+    return text;
+}
+
+std::string catalogue_time_text(const std::optional<double>& t) {
+    if (!t || !is_valid_time(*t)) return {};
+    // Rounded to the whole second before the calendar conversion, so that
+    // 59.6 s gives the next minute rather than "60".
+    const double whole = std::round(*t);
+    if (!is_valid_time(whole)) return {};
+    CalendarTime c;
+    time_to_calendar(whole, c);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02.0f", c.day, c.month, c.year, c.hour, c.minute,
+                  static_cast<double>(c.seconds));
+    return text;
+}
 
 const std::array<const char*, kEventPickerColumns>& event_picker_titles() {
     static const std::array<const char*, kEventPickerColumns> titles = {
@@ -74,8 +79,8 @@ std::vector<EventPickerRow> event_picker_rows(Database& db, std::optional<int> l
     for (const OriginRow& o : origins) {
         if (limit && static_cast<int>(rows.size()) >= *limit) break;
         rows.push_back({o.eventid.value_or(""), o.orid ? std::to_string(*o.orid) : std::string(),
-                        o.comment.value_or(""), number_text(o.lat, " "), number_text(o.lon),
-                        origin_time_text(o.origintime), number_text(o.depth), change_text(o.lddate)});
+                        o.comment.value_or(""), catalogue_number_text(o.lat, " "), catalogue_number_text(o.lon),
+                        catalogue_time_text(o.origintime), catalogue_number_text(o.depth), change_text(o.lddate)});
     }
     return rows;
 }
@@ -89,8 +94,8 @@ std::vector<CssPickerRow> css_picker_rows(Database& db, std::optional<int> limit
         const auto orid = s.integer(1);
         const auto lat = s.real(2), lon = s.real(3), time = s.real(4), depth = s.real(5);
         const auto lddate = s.timestamp(6);
-        rows.push_back({orid ? std::to_string(*orid) : std::string(), std::string(), number_text(lat, " "),
-                        number_text(lon), origin_time_text(time), number_text(depth), change_text(lddate)});
+        rows.push_back({orid ? std::to_string(*orid) : std::string(), std::string(), catalogue_number_text(lat, " "),
+                        catalogue_number_text(lon), catalogue_time_text(time), catalogue_number_text(depth), change_text(lddate)});
     }
     return rows;
 }

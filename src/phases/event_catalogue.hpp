@@ -15,6 +15,14 @@ namespace kro {
 
 class Database;
 
+// The texts of the catalogue lists and reports: a number "%.3f" (`none`
+// when it is null or not finite), and an origin time as
+// "%02d/%02d/%04d %02d:%02d:%02.0f" (day, month, year, hour, minute,
+// second; the time rounded to the whole second first), empty when it is
+// null or not a valid time.
+std::string catalogue_number_text(const std::optional<double>& v, const char* none = "");
+std::string catalogue_time_text(const std::optional<double>& t);
+
 // "Index", "orid", "Comment", "Latitude", "Longitude", "Time in origin",
 // "Depth", "Date of last change".
 inline constexpr int kEventPickerColumns = 8;

@@ -17,6 +17,7 @@
 #include "display/ui/detector_commands.hpp"
 #include "display/ui/distance_tools_commands.hpp"
 #include "display/ui/foreign_format_commands.hpp"
+#include "display/ui/event_report_commands.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/polarization_commands.hpp"
@@ -93,6 +94,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         foreign_formats_->install();
         magnitudes_ = std::make_unique<MagnitudeCommands>(*this, *workstation);
         magnitudes_->install();
+        event_reports_ = std::make_unique<EventReportCommands>(*this, *workstation, messenger_);
+        event_reports_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

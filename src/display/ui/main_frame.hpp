@@ -33,6 +33,7 @@ class ResponseCommands;
 class DistanceToolsCommands;
 class ForeignFormatCommands;
 class MagnitudeCommands;
+class EventReportCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -55,6 +56,7 @@ public:
     PolarizationCommands* polarization_commands() { return polarization_.get(); }
     ForeignFormatCommands* foreign_format_commands() { return foreign_formats_.get(); }
     MagnitudeCommands* magnitude_commands() { return magnitudes_.get(); }
+    EventReportCommands* event_report_commands() { return event_reports_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<DistanceToolsCommands> distance_tools_;
     std::unique_ptr<ForeignFormatCommands> foreign_formats_;
     std::unique_ptr<MagnitudeCommands> magnitudes_;
+    std::unique_ptr<EventReportCommands> event_reports_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

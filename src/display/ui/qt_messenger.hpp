@@ -22,6 +22,7 @@ public:
     // Where status texts go; shown at once.
     void set_status_sink(std::function<void(const std::string&)> sink) { status_sink_ = std::move(sink); }
     void set_unattended(bool on) { unattended_ = on; }
+    bool unattended() const { return unattended_; }
 
     MessageAnswer message_box(std::string_view text, std::string_view caption, MessageIcon icon,
                               MessageButtons buttons) override;

@@ -343,10 +343,17 @@ void PhaseListWindow::load_from_database() {
         return;
     }
     const auto choice = choosers_.event();
-    if (!choice) return;
+    if (choice) load_event_from_database(*choice);
+}
+
+void PhaseListWindow::load_event_from_database(const EventChoice& choice) {
+    if (!ws_.database.main_connected()) {
+        ws_.context.messenger->error("The main database is not connected");
+        return;
+    }
     const CurrentEvent before_choice = ws_.event;
-    ws_.event.event_id = choice->identifier;
-    ws_.event.comment = choice->comment;
+    ws_.event.event_id = choice.identifier;
+    ws_.event.comment = choice.comment;
     ws_.event.orid = -1;
     if (!load_phases_from_main(ws_.database, scope())) {
         ws_.event.event_id = before_choice.event_id;

@@ -77,6 +77,10 @@ public:
     void load_file(bool add);        // 32719, 32729
     void save_to_database();         // 32731
     void load_from_database();       // 32732
+    // What 32732 does once the event is chosen: the event becomes the
+    // current one and its picks are loaded from the main database; a
+    // failed load keeps the previous event.
+    void load_event_from_database(const EventChoice& choice);
     void load_from_css_database();   // 33200
     void load_ims_bulletin();        // 33194
 
