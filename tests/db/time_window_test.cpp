@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,11 @@ std::vector<std::string> plain_covering(Connection& c, const std::string& sta, c
                     "select CPATH from FILELIST where upper(STA)=upper(?) and upper(CH)=upper(?) and "
                     "( TBEGIN<=? and TBEGIN+TQTY>=?)",
                     {sta, ch, s, s});
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 std::vector<std::string> paths(const std::vector<FileListRow>& rows) {
@@ -153,29 +159,47 @@ TEST_F(TimeWindowTest, TimesThatAreNoFiniteNumberLeaveTheWindowUnbounded) {
     }
 }
 
-// The plan of the reader's window query: the station-channel-time index
-// searched with both ends of TBEGIN, the longest file read from its index.
+// The plans of the readers' window queries: the station-channel-time index
+// searched with both ends of the start, the longest duration read from its
+// index.
 TEST_F(TimeWindowTest, BothEndsOfTheStartUseTheIndex) {
-    const SqlFilter window = filelist_overlapping("ARC01", "HHZ", kT0, kT0 + kHour);
-    const std::string select = "select TBEGIN from FILELIST" + where_clause(window) + " order by TBEGIN";
-    std::string plan;
-    if (backend() == Backend::Sqlite) {
-        Statement s(main);
-        s.execute("explain query plan " + select, window.params);
-        while (s.fetch()) plan += s.text(4).value_or("") + "\n";
-        EXPECT_THAT(plan, HasSubstr("USING INDEX FILELIST_STA_CH_TBEGIN (<expr>=? AND <expr>=? AND TBEGIN>? AND "
-                                    "TBEGIN<?)"));
-        EXPECT_THAT(plan, HasSubstr("USING COVERING INDEX FILELIST_TQTY"));
-    } else {
-        main.execute("set enable_seqscan = off");
-        Statement s(main);
-        s.execute("explain " + select, window.params);
-        while (s.fetch()) plan += s.text(1).value_or("") + "\n";
-        main.execute("set enable_seqscan = on");
-        EXPECT_THAT(plan, HasSubstr("filelist_sta_ch_tbegin"));
-        EXPECT_THAT(plan, HasSubstr("(tbegin >= $"));
-        EXPECT_THAT(plan, HasSubstr("(tbegin <= "));
-        EXPECT_THAT(plan, HasSubstr("filelist_tqty"));
+    struct Case {
+        Connection& connection;
+        std::string select;
+        SqlFilter window;
+        const char* sqlite_search;  // SQLite's plan line of the window
+        const char* postgres_bounds;  // the index condition on PostgreSQL
+        const char* window_index;
+        const char* duration_index;
+    };
+    const std::vector<Case> cases = {
+        {main, "select TBEGIN from FILELIST", filelist_overlapping("ARC01", "HHZ", kT0, kT0 + kHour),
+         "(<expr>=? AND <expr>=? AND TBEGIN>? AND TBEGIN<?)", "(tbegin >= $1) AND (tbegin <= ", "FILELIST_STA_CH_TBEGIN",
+         "FILELIST_TQTY"},
+        {css, "select time from wfdisc", wfdisc_overlapping("ARC01", "hhz", kT0, kT0 + kHour),
+         "(STA=? AND CHAN=? AND TIME>? AND TIME<?)", "(\"time\" >= $1) AND (\"time\" <= ", "WFDISC_STA_CHAN_TIME",
+         "WFDISC_DURATION"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        std::string plan;
+        const std::string select = c.select + where_clause(c.window) + " order by 1";
+        if (backend() == Backend::Sqlite) {
+            Statement s(c.connection);
+            s.execute("explain query plan " + select, c.window.params);
+            while (s.fetch()) plan += s.text(4).value_or("") + "\n";
+            EXPECT_THAT(plan, HasSubstr("USING INDEX " + std::string(c.window_index) + " " + c.sqlite_search));
+            EXPECT_THAT(plan, HasSubstr(c.duration_index));
+        } else {
+            c.connection.execute("set enable_seqscan = off");
+            Statement s(c.connection);
+            s.execute("explain " + select, c.window.params);
+            while (s.fetch()) plan += s.text(1).value_or("") + "\n";
+            c.connection.execute("set enable_seqscan = on");
+            EXPECT_THAT(plan, HasSubstr("Index Scan using " + lower(c.window_index)));
+            EXPECT_THAT(plan, HasSubstr(c.postgres_bounds));
+            EXPECT_THAT(plan, HasSubstr("using " + lower(c.duration_index)));
+        }
     }
 }
 
