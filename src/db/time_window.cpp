@@ -1,9 +1,10 @@
 #include "db/time_window.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <string>
+
+#include "core/time.hpp"
 
 namespace kro {
 
@@ -16,7 +17,7 @@ constexpr const char* kSaneDuration = "1e12";
 }  // namespace
 
 SqlFilter window_start_bound(std::string_view start, const DurationOfRows& longest, double t1, double t2) {
-    if (!std::isfinite(t1) || !std::isfinite(t2)) return {};
+    if (!is_valid_time(t1) || !is_valid_time(t2)) return {};
     const std::string column(start), duration(longest.duration);
     // The aggregate stays bare in its own subquery so that both servers
     // answer it with one probe of the duration index.

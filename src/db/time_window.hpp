@@ -28,7 +28,8 @@ struct DurationOfRows {
 // start+duration, a table without positive durations bounds at t1 - 1, and
 // a longest duration that is not a finite number of sane size (infinite,
 // NaN on PostgreSQL, over 10^12 s) lowers the bound to -infinity. Empty
-// (every row) when t1 or t2 is not finite.
+// (every row) when t1 or t2 is no time of the calendar (is_valid_time),
+// where the second of slack could be lost to rounding.
 SqlFilter window_start_bound(std::string_view start, const DurationOfRows& longest, double t1, double t2);
 
 // "condition and bound" (either may be empty).

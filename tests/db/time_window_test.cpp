@@ -151,8 +151,8 @@ TEST_F(TimeWindowTest, BoundedWindowsSelectThePlainRowsAsTheLongestFileComesAndG
     }
 }
 
-TEST_F(TimeWindowTest, TimesThatAreNoFiniteNumberLeaveTheWindowUnbounded) {
-    for (double t : {kNan, kInf, -kInf}) {
+TEST_F(TimeWindowTest, TimesOutsideTheCalendarLeaveTheWindowUnbounded) {
+    for (double t : {kNan, kInf, -kInf, 1e300, -1e17}) {
         SCOPED_TRACE(t);
         EXPECT_TRUE(window_start_bound("TBEGIN", {"FILELIST", "TQTY"}, t, kT0).condition.empty());
         EXPECT_TRUE(window_start_bound("TBEGIN", {"FILELIST", "TQTY"}, kT0, t).condition.empty());
@@ -232,7 +232,7 @@ TEST_F(TimeWindowTest, WfdiscWindowsSelectThePlainRows) {
 
 using IndexUpgradeTest = DbTest;
 
-TEST_F(IndexUpgradeTest, ConnectingCreatesTheMissingDurationIndexesOnce) {
+TEST_F(IndexUpgradeTest, ConnectingCreatesTheMissingIndexesOnce) {
     prepare(SchemaKind::MainOld);
     css.execute("DROP INDEX WFDISC_DURATION");
     ASSERT_FALSE(index_exists(main, "FILELIST_TQTY"));
@@ -243,9 +243,19 @@ TEST_F(IndexUpgradeTest, ConnectingCreatesTheMissingDurationIndexesOnce) {
     ASSERT_TRUE(db.connect_css());
     EXPECT_TRUE(messenger.boxes.empty());
     EXPECT_TRUE(index_exists(main, "filelist_tqty"));
+    // The old station-channel-time index compares the codes as stored.
+    EXPECT_TRUE(index_exists(main, "FILELIST_UPPER_STA_CH_TBEGIN"));
     EXPECT_TRUE(index_exists(css, "WFDISC_DURATION"));
     EXPECT_EQ(add_missing_indexes(main, main_index_steps()), 0);
     EXPECT_EQ(add_missing_indexes(css, css_index_steps()), 0);
+}
+
+TEST_F(IndexUpgradeTest, APresentCaseBlindIndexIsNotMadeTwice) {
+    prepare(SchemaKind::Main);
+    Database db(ctx);
+    ASSERT_TRUE(db.connect_main());
+    EXPECT_TRUE(index_exists(main, "FILELIST_STA_CH_TBEGIN"));
+    EXPECT_FALSE(index_exists(main, "FILELIST_UPPER_STA_CH_TBEGIN"));
 }
 
 TEST_F(IndexUpgradeTest, AnIndexTheDatabaseRefusesIsLeftOutQuietly) {
