@@ -8,6 +8,7 @@
 #include "db/database.hpp"
 #include "db/filelist.hpp"
 #include "db/odbc.hpp"
+#include "db/time_window.hpp"
 
 namespace kro {
 
@@ -40,11 +41,11 @@ std::vector<std::string> read_from_wfdisc(Database& db, const AppSettings& setti
     std::vector<WfdiscSegmentRow> rows;
     std::vector<std::string> problems;
     try {
+        const SqlFilter window = wfdisc_overlapping(sta, lower, t1, t2);
         Statement st(db.css());
-        st.execute(
-            "select time, samprate, nsamp, datatype, foff, dir, dfile, calib, calper from wfdisc "
-            "where sta=? and chan=? and ( time<=? and endtime>=? or time>=? and time<=?) order by time",
-            {sta, lower, t1, t1, t1, t2});
+        st.execute("select time, samprate, nsamp, datatype, foff, dir, dfile, calib, calper from wfdisc" +
+                       where_clause(window) + " order by time",
+                   window.params);
         while (st.fetch()) {
             WfdiscSegmentRow row;
             row.time = st.real(1);

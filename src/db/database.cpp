@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "db/index_upgrade.hpp"
+
 namespace kro {
 
 DatabaseKind database_kind(std::string_view dbms_name) {
@@ -37,6 +39,7 @@ bool Database::connect_main() {
     const SchemaUpgrade upgrade = upgrade_schema(main_, messenger());
     comment_column_ = upgrade.comment;
     schema_checked_ = upgrade.checked;
+    if (upgrade.checked) add_missing_indexes(main_, main_index_steps());
     return true;
 }
 
@@ -51,6 +54,7 @@ bool Database::connect_css(const std::string& dsn, const std::string& user, cons
         messenger().error("Error initializing database interface CSS");
         return false;
     }
+    add_missing_indexes(css_, css_index_steps());
     css_connected_ = true;
     return true;
 }

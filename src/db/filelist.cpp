@@ -1,6 +1,7 @@
 #include "db/filelist.hpp"
 
 #include "db/sql_values.hpp"
+#include "db/time_window.hpp"
 
 namespace kro {
 
@@ -27,9 +28,18 @@ FileListRow read_row(Statement& s) {
     return r;
 }
 
-DbParams overlap_params(const std::string& sta, const std::string& ch, double t1, double t2) {
+const DurationOfRows kLongestFile{"FILELIST", "TQTY"};
+
+// The rows covering t1 or starting in [t1, t2] (the times to the
+// millisecond), with TBEGIN bounded on both sides so that the
+// station-channel-time index is searched over the window only.
+SqlFilter overlapping(const std::string& sta, const std::string& ch, double t1, double t2) {
     const double a = sql_millis(t1), b = sql_millis(t2);
-    return {sta, ch, a, a, a, b};
+    SqlFilter filter{
+        "upper(STA)=upper(?) and upper(CH)=upper(?) and ( TBEGIN<=? and TBEGIN+TQTY>=? or TBEGIN>=? and TBEGIN<=?)",
+        {sta, ch, a, a, a, b}};
+    and_condition(filter, window_start_bound("TBEGIN", kLongestFile, a, b));
+    return filter;
 }
 
 }  // namespace
@@ -62,12 +72,11 @@ long delete_filelist_by_path(Connection& connection, const std::string& cpath) {
 
 std::vector<FileListRow> select_segments(Connection& connection, const std::string& sta, const std::string& ch,
                                          double t1, double t2) {
+    const SqlFilter window = overlapping(sta, ch, t1, t2);
     Statement s(connection);
-    s.execute(
-        "select TBEGIN, SPS, TQTY, DATATYPE, FOFF, CPATH, CALIB, CALPER from FILELIST where upper(STA)=upper(?) and "
-        "upper(CH)=upper(?) "
-        "and ( TBEGIN<=? and TBEGIN+TQTY>=? or TBEGIN>=? and TBEGIN<=?) order by TBEGIN",
-        overlap_params(sta, ch, t1, t2));
+    s.execute("select TBEGIN, SPS, TQTY, DATATYPE, FOFF, CPATH, CALIB, CALPER from FILELIST" + where_clause(window) +
+                  " order by TBEGIN",
+              window.params);
     std::vector<FileListRow> rows;
     while (s.fetch()) {
         FileListRow r;
@@ -86,13 +95,14 @@ std::vector<FileListRow> select_segments(Connection& connection, const std::stri
 
 SqlFilter filelist_covering_second(const std::string& sta, const std::string& ch, double t) {
     const double second = sql_whole_seconds(t);
-    return {"upper(sta)=upper(?) and upper(ch)=upper(?) and ( tbegin<=? and tbegin+tqty>=?)",
-            {sta, ch, second, second}};
+    SqlFilter filter{"upper(sta)=upper(?) and upper(ch)=upper(?) and ( tbegin<=? and tbegin+tqty>=?)",
+                     {sta, ch, second, second}};
+    and_condition(filter, window_start_bound("TBEGIN", kLongestFile, second, second));
+    return filter;
 }
 
 SqlFilter filelist_overlapping(const std::string& sta, const std::string& ch, double t1, double t2) {
-    return {"upper(sta)=upper(?) and upper(ch)=upper(?) and ( tbegin<=? and tbegin+tqty>=? or tbegin>=? and tbegin<=?)",
-            overlap_params(sta, ch, t1, t2)};
+    return overlapping(sta, ch, t1, t2);
 }
 
 SqlFilter filelist_of_station(const std::string& sta) { return {"upper(STA)=upper(?)", {sta}}; }

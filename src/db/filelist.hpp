@@ -45,7 +45,9 @@ long delete_filelist_by_path(Connection& connection, const std::string& cpath);
 // The segments of a station channel that the waveform reader loads for
 // [t1, t2]: rows with TBEGIN<=t1 and TBEGIN+TQTY>=t1, or TBEGIN in
 // [t1, t2] (times to the millisecond), ordered by TBEGIN. Only TBEGIN, SPS,
-// TQTY, DATATYPE, FOFF, CPATH, CALIB and CALPER are read.
+// TQTY, DATATYPE, FOFF, CPATH, CALIB and CALPER are read. The window
+// filters here also bound TBEGIN from below by the longest file
+// (window_start_bound), which selects the same rows through the index.
 std::vector<FileListRow> select_segments(Connection& connection, const std::string& sta, const std::string& ch,
                                          double t1, double t2);
 // Filters of the catalogue. Station and channel codes compare without

@@ -18,6 +18,8 @@ CREATE TABLE FILELIST (
 );
 -- Stations and channels are looked up without regard to case.
 CREATE INDEX FILELIST_STA_CH_TBEGIN ON FILELIST (upper(STA), upper(CH), TBEGIN);
+-- The longest file bounds the start of the files that reach into a time window.
+CREATE INDEX FILELIST_TQTY ON FILELIST (TQTY);
 
 CREATE TABLE SITE (
     STA VARCHAR(255),
