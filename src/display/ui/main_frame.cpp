@@ -12,6 +12,7 @@
 #include "display/ui/data_commands.hpp"
 #include "display/ui/database_marks.hpp"
 #include "display/ui/location_commands.hpp"
+#include "display/ui/map_commands.hpp"
 #include "display/ui/lse_dialog.hpp"
 #include "display/ui/detector_commands.hpp"
 #include "display/ui/distance_tools_commands.hpp"
@@ -87,6 +88,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         response_->install();
         distance_tools_ = std::make_unique<DistanceToolsCommands>(*this, *workstation);
         distance_tools_->install();
+        map_ = std::make_unique<MapCommands>(*this, *workstation);
+        map_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

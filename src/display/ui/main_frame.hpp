@@ -27,6 +27,7 @@ class PickCommands;
 class PolarizationCommands;
 class DatabaseMarks;
 class LocationCommands;
+class MapCommands;
 class TravelTimeCommands;
 class DetectorCommands;
 class ResponseCommands;
@@ -51,6 +52,7 @@ public:
     LocationCommands* location_commands() { return location_.get(); }
     TravelTimeCommands* travel_time_commands() { return travel_times_.get(); }
     PolarizationCommands* polarization_commands() { return polarization_.get(); }
+    MapCommands* map_commands() { return map_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<PolarizationCommands> polarization_;
     std::unique_ptr<ResponseCommands> response_;
     std::unique_ptr<DistanceToolsCommands> distance_tools_;
+    std::unique_ptr<MapCommands> map_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
