@@ -13,6 +13,43 @@ namespace {
 constexpr int kGreatCircleSteps = 7199;          // 0.025 to 179.975 degrees
 constexpr double kGreatCircleStepDegrees = 1.0 / 40.0;
 
+// The points destination_point gives at distances step, 2 step, ... along
+// one azimuth, without its trigonometry of the start and the azimuth at
+// every step: the sine and cosine of the distance advance by rotation.
+class GreatCircleWalk {
+public:
+    GreatCircleWalk(double lat, double lon, double azimuth, double step_degrees) : lon_(lon) {
+        const double phi = lat * kToRadians;
+        const double theta = azimuth * kToRadians;
+        sin_phi_ = std::sin(phi);
+        cos_phi_ = std::cos(phi);
+        sin_theta_ = std::sin(theta);
+        cos_theta_ = std::cos(theta);
+        sin_step_ = std::sin(step_degrees * kToRadians);
+        cos_step_ = std::cos(step_degrees * kToRadians);
+    }
+    GeoPoint next() {
+        const double s = sin_delta_ * cos_step_ + cos_delta_ * sin_step_;
+        cos_delta_ = cos_delta_ * cos_step_ - sin_delta_ * sin_step_;
+        sin_delta_ = s;
+        const double sin_phi2 = sin_phi_ * cos_delta_ + cos_phi_ * sin_delta_ * cos_theta_;
+        const double u = cos_delta_ * cos_phi_ - sin_phi_ * sin_delta_ * cos_theta_;
+        const double v = sin_theta_ * sin_delta_;
+        GeoPoint p{std::atan2(sin_phi2, std::sqrt(u * u + v * v)) * kToDegrees, lon_ + std::atan2(v, u) * kToDegrees};
+        if (p.longitude > 180.0) p.longitude -= 360.0;
+        else if (p.longitude < -180.0) p.longitude += 360.0;
+        return p;
+    }
+
+private:
+    static constexpr double kToRadians = 0.0174532925239284;
+    static constexpr double kToDegrees = 57.2957795;
+    double lon_;
+    double sin_phi_ = 0.0, cos_phi_ = 1.0, sin_theta_ = 0.0, cos_theta_ = 1.0;
+    double sin_step_ = 0.0, cos_step_ = 1.0;
+    double sin_delta_ = 0.0, cos_delta_ = 1.0;
+};
+
 }  // namespace
 
 PixelPoint map_pixel(const MapView& view, const PlotRect& plot, double lat, double lon) {
@@ -29,19 +66,26 @@ std::vector<PixelLine> great_circle_lines(const MapView& view, const PlotRect& p
     std::vector<PixelLine> lines;
     const double opposite = azimuth >= 180.0 ? azimuth - 180.0 : azimuth + 180.0;
     for (const double direction : {azimuth, opposite}) {
+        GreatCircleWalk walk(lat, lon, direction, kGreatCircleStepDegrees);
         GeoPoint prev{lat, lon};
+        bool prev_visible = point_visible(view, lat, lon);
+        PixelPoint from = map_pixel(view, plot, lat, lon);
         for (int i = 1; i <= kGreatCircleSteps; ++i) {
-            const GeoPoint p = destination_point(lat, lon, i * kGreatCircleStepDegrees, direction);
-            if (!point_visible(view, prev.latitude, prev.longitude) || !point_visible(view, p.latitude, p.longitude)) {
+            const GeoPoint p = walk.next();
+            const bool visible = point_visible(view, p.latitude, p.longitude);
+            if (!prev_visible || !visible) {
                 prev = p;
+                prev_visible = visible;
+                from = map_pixel(view, plot, p.latitude, p.longitude);
                 continue;
             }
             const PixelPoint to = map_pixel(view, plot, p.latitude, p.longitude);
-            const PixelPoint from = map_pixel(view, plot, prev.latitude, prev.longitude);
             if (!inside_plot(plot, to) || to == from) continue;
             if (std::fabs(p.latitude - prev.latitude) < 90.0 && std::fabs(p.longitude - prev.longitude) < 90.0)
                 lines.push_back({from, to});
             prev = p;
+            prev_visible = visible;
+            from = to;
         }
     }
     return lines;
@@ -64,28 +108,31 @@ CoastlineLines coastline_lines(const MapView& view, const PlotRect& plot, const 
     CoastlineLines out;
     std::vector<PixelLine>* target = &out.shorelines;
     double prev_lat = 0.0, prev_lon = 0.0;
+    bool prev_visible = false;
+    int prev_x = 0;  // of the previous point, when visible
     PixelPoint pen;
     const int half_width = plot_width(plot) / 2;
     for (const MapRecord& r : records) {
         const double lat = r.latitude();
         const double lon = r.longitude();
         const bool visible = point_visible(view, lat, lon);
+        const PixelPoint p = visible ? map_pixel(view, plot, lat, lon) : PixelPoint{};
         if (r.starts_line()) {
             target = r.code == kMapBorderStart ? &out.borders : &out.shorelines;
-            if (visible) pen = map_pixel(view, plot, lat, lon);
+            if (visible) pen = p;
         } else if (visible) {
-            const PixelPoint p = map_pixel(view, plot, lat, lon);
-            if (!point_visible(view, prev_lat, prev_lon) || std::fabs(lon - prev_lon) > 170.0 ||
-                std::fabs(lat - prev_lat) > 170.0) {
+            if (!prev_visible || std::fabs(lon - prev_lon) > 170.0 || std::fabs(lat - prev_lat) > 170.0) {
                 pen = p;
             } else {
-                if (std::abs(p.x - longitude_to_x(view, plot, prev_lon)) > half_width) pen = p;
+                if (std::abs(p.x - prev_x) > half_width) pen = p;
                 if (pen != p) target->push_back({pen, p});
                 pen = p;
             }
         }
         prev_lat = lat;
         prev_lon = lon;
+        prev_visible = visible;
+        prev_x = p.x;
     }
     return out;
 }
