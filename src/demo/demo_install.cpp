@@ -12,6 +12,7 @@
 #include "db/database.hpp"
 #include "db/events.hpp"
 #include "db/filelist.hpp"
+#include "db/other_tables.hpp"
 #include "db/stations.hpp"
 #include "demo/css_folder.hpp"
 #include "demo/demo_event.hpp"
@@ -64,7 +65,22 @@ std::string member_list(const std::vector<DemoArrival>& arrivals, double max_dis
     return join_member_list(members);
 }
 
-// SITE, SITECHAN, NETWORKS, CALIBRATION and ORIGIN in one transaction.
+// Map regions of the demo's area: the seismically active zones around the
+// network (south, west, north, east corners in degrees).
+struct DemoRegion {
+    const char* name;
+    double south, west, north, east;
+};
+constexpr DemoRegion kDemoRegions[] = {
+    {"Inn valley, Eastern Alps", 47.0, 10.5, 47.6, 12.5},
+    {"Swabian Jura (Albstadt)", 48.0, 8.7, 48.5, 9.3},
+    {"Upper Rhine Graben", 47.5, 7.5, 49.5, 8.5},
+    {"Vogtland and West Bohemia", 50.0, 12.0, 50.5, 12.7},
+    {"Friuli", 46.0, 12.8, 46.5, 13.5},
+    {"Lower Rhine Embayment", 50.6, 5.9, 51.2, 6.9},
+};
+
+// SITE, SITECHAN, NETWORKS, CALIBRATION, CONTREG and ORIGIN in one transaction.
 // The CALIBRATION rows (poles and zeros and the AFR table of every demo
 // channel) are marked by their network so a reinstall replaces only them.
 constexpr std::string_view kDemoCalibrationNetwork = "KRO demo";
@@ -80,6 +96,9 @@ void write_rows(Database& db, const std::vector<DemoArrival>& arrivals) {
         main.execute("delete from NETWORKS where NETNAME=?", {std::string(name)});
     delete_origin(main, std::string(kDemoEventId));
     main.execute("delete from CALIBRATION where NETWORK=?", {std::string(kDemoCalibrationNetwork)});
+    main.execute("delete from CONTREG where NAME like ?", {mark_pattern});
+    for (const DemoRegion& r : kDemoRegions)
+        insert_region(main, RegionRow{r.south, r.west, r.north, r.east, r.name + std::string(kDemoMark)});
 
     const std::string fap = demo_fap_text();
     int number = 1;

@@ -8,6 +8,8 @@
 //   kDemoMark; channels HHZ, HHN, HHE in group 1) and the NETWORKS rows of
 //   the two demo groups;
 // - the ORIGIN row kDemoEventId with the true hypocentre;
+// - CONTREG rows of the seismic zones around the network (NAME ending in
+//   kDemoMark);
 // - the synthetic waveforms as CSS 3.0 data in <data>/demo/css, imported
 //   into the file store (files and FILELIST rows);
 // - the phase list <data>/demo/demo.arr with its station file;

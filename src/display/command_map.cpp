@@ -289,8 +289,8 @@ const std::vector<CommandInfo>& command_table() { return kTable; }
 
 bool is_toggle_command(int id) {
     switch (id) {
-        case 606: case 32712: case 32772: case 33053: case 33057: case 33080: case 33148: case 33165: case 33166:
-        case 33184: case 33203:
+        case 606: case 32712: case 32772: case 33041: case 33043: case 33044: case 33053: case 33057: case 33080:
+        case 33148: case 33165: case 33166: case 33184: case 33203:
             return true;
         default:
             return false;

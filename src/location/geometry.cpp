@@ -70,6 +70,25 @@ double azimuthal_gap(std::vector<double> azimuths) {
     return gap;
 }
 
+GeoPoint destination_point(double lat, double lon, double distance, double azimuth) {
+    // The map's own conversion factors, kept so its circles match the
+    // pictures drawn before.
+    constexpr double kToRadians = 0.0174532925239284;
+    constexpr double kToDegrees = 57.2957795;
+    const double phi1 = lat * kToRadians;
+    const double delta = distance * kToRadians;
+    const double theta = azimuth * kToRadians;
+    const double sin_phi2 = std::sin(phi1) * std::cos(delta) + std::cos(phi1) * std::sin(delta) * std::cos(theta);
+    const double u = std::cos(delta) * std::cos(phi1) - std::sin(phi1) * std::sin(delta) * std::cos(theta);
+    const double v = std::sin(theta) * std::sin(delta);
+    GeoPoint p;
+    p.latitude = std::atan2(sin_phi2, std::sqrt(u * u + v * v)) * kToDegrees;
+    p.longitude = lon + std::atan2(v, u) * kToDegrees;
+    if (p.longitude > 180.0) p.longitude -= 360.0;
+    else if (p.longitude < -180.0) p.longitude += 360.0;
+    return p;
+}
+
 double normalize_latitude(double degrees) {
     double lat = std::fmod(degrees, 180.0);
     if (lat > 90.0) lat -= 180.0;

@@ -25,6 +25,16 @@ struct DistanceAzimuth {
 // Identical points give 0 for all three.
 bool distance_azimuth(double lat1, double lon1, double lat2, double lon2, DistanceAzimuth& out);
 
+// The point at `distance` degrees of arc from (lat, lon) along `azimuth`
+// (degrees clockwise from north), on a sphere without any conversion of
+// the latitude (the map draws with it). The longitude comes back in
+// [-180, 180]. All in degrees.
+struct GeoPoint {
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
+GeoPoint destination_point(double lat, double lon, double distance, double azimuth);
+
 // A point as a unit vector on the geocentric sphere.
 struct GeoVector {
     double x = 0.0, y = 0.0, z = 0.0;

@@ -13,6 +13,7 @@
 #include "display/ui/database_marks.hpp"
 #include "display/ui/location_commands.hpp"
 #include "display/ui/magnitude_commands.hpp"
+#include "display/ui/map_commands.hpp"
 #include "display/ui/lse_dialog.hpp"
 #include "display/ui/detector_commands.hpp"
 #include "display/ui/distance_tools_commands.hpp"
@@ -96,6 +97,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         magnitudes_->install();
         event_reports_ = std::make_unique<EventReportCommands>(*this, *workstation, messenger_);
         event_reports_->install();
+        map_ = std::make_unique<MapCommands>(*this, *workstation);
+        map_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

@@ -27,6 +27,7 @@ class PickCommands;
 class PolarizationCommands;
 class DatabaseMarks;
 class LocationCommands;
+class MapCommands;
 class TravelTimeCommands;
 class DetectorCommands;
 class ResponseCommands;
@@ -57,6 +58,7 @@ public:
     ForeignFormatCommands* foreign_format_commands() { return foreign_formats_.get(); }
     MagnitudeCommands* magnitude_commands() { return magnitudes_.get(); }
     EventReportCommands* event_report_commands() { return event_reports_.get(); }
+    MapCommands* map_commands() { return map_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<ForeignFormatCommands> foreign_formats_;
     std::unique_ptr<MagnitudeCommands> magnitudes_;
     std::unique_ptr<EventReportCommands> event_reports_;
+    std::unique_ptr<MapCommands> map_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
