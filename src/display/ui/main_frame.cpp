@@ -17,6 +17,7 @@
 #include "display/ui/distance_tools_commands.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
+#include "display/ui/quakeml_commands.hpp"
 #include "display/ui/polarization_commands.hpp"
 #include "display/ui/response_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
@@ -87,6 +88,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         response_->install();
         distance_tools_ = std::make_unique<DistanceToolsCommands>(*this, *workstation);
         distance_tools_->install();
+        quakeml_ = std::make_unique<QuakeMlCommands>(*workstation, dispatcher_, this);
+        quakeml_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
