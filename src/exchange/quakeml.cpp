@@ -60,8 +60,11 @@ std::string scaled(float v, double factor) {
     std::from_chars(digits.data(), digits.data() + digits.size(), value);
     const double result = value * factor;
     if (!std::isfinite(result)) return {};
+    // Enough digits that whole numbers (10 km = 10000 m) keep their plain form.
+    const int whole_digits = std::fabs(result) >= 1.0 ? static_cast<int>(std::floor(std::log10(std::fabs(result)))) + 1 : 1;
     char buf[40];
-    const auto r = std::to_chars(buf, buf + sizeof buf, result, std::chars_format::general, std::max(significant, 1));
+    const auto r = std::to_chars(buf, buf + sizeof buf, result, std::chars_format::general,
+                                 std::clamp(std::max(significant, whole_digits), 1, 17));
     return std::string(buf, r.ptr);
 }
 

@@ -178,7 +178,7 @@ TEST(quakeml_writer, demo_event_reads_back_with_its_values) {
     EXPECT_EQ(origin->at("time/value"), "2021-06-12T03:17:42.25Z");
     EXPECT_EQ(origin->number("latitude/value"), 47.5);
     EXPECT_EQ(origin->number("longitude/value"), 11.0);
-    EXPECT_EQ(origin->number("depth/value"), 10000.0);
+    EXPECT_EQ(origin->at("depth/value"), "10000");
     EXPECT_FALSE(origin->has("depthType"));
     EXPECT_EQ(origin->number("quality/standardError"), 0.125);
     EXPECT_EQ(origin->number("quality/usedPhaseCount"), demo.event.picks.count());
