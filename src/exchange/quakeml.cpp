@@ -440,6 +440,19 @@ Status Document::build(std::string& text) {
 
 }  // namespace
 
+OriginErrors origin_errors_of(const CurrentEvent& event) {
+    const LocationQuality& q = event.location_quality;
+    const Hypocentre& a = q.hypocentre;
+    const Hypocentre& b = event.hypocentre;
+    const bool same = a.defined && b.defined && a.latitude == b.latitude && a.longitude == b.longitude &&
+                      a.depth == b.depth && a.origin_time == b.origin_time;
+    OriginErrors errors;
+    if (!same) return errors;
+    errors.rms = q.rms;
+    errors.ellipse = {q.ellipse_major_km, q.ellipse_minor_km, q.ellipse_direction_deg};
+    return errors;
+}
+
 std::string quakeml_identifier_part(std::string_view text) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;

@@ -40,6 +40,10 @@ struct OriginErrors {
     double depth_error_km = -1.0;       // ORIGIN.DZ
 };
 
+// The rms and error ellipse of the event's last confirmed location, when
+// the event still has the hypocentre of that location; all -1 otherwise.
+OriginErrors origin_errors_of(const CurrentEvent& event);
+
 struct QuakeMlReport {
     int picks = 0;
     bool origin = false;

@@ -12,20 +12,26 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t& code) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
-    std::size_t length = 0;
-    char32_t min = 0;
     if (b0 < 0x80) {
         code = b0;
         return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2, code = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, code = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, code = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
     }
+    // Lead byte: sequence length, its payload bits, the smallest code point
+    // the length may carry (shorter forms are overlong).
+    struct Lead {
+        unsigned char mask, value, payload;
+        std::size_t length;
+        char32_t min;
+    };
+    static constexpr Lead kLeads[] = {{0xE0, 0xC0, 0x1F, 2, 0x80}, {0xF0, 0xE0, 0x0F, 3, 0x800},
+                                      {0xF8, 0xF0, 0x07, 4, 0x10000}};
+    const Lead* lead = nullptr;
+    for (const Lead& l : kLeads)
+        if ((b0 & l.mask) == l.value) lead = &l;
+    if (!lead) return 0;
+    const std::size_t length = lead->length;
+    const char32_t min = lead->min;
+    code = b0 & lead->payload;
     if (i + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;

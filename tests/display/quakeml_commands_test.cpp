@@ -86,12 +86,15 @@ private Q_SLOTS:
     }
 
     void exports_the_current_event() {
+        ws->event.location_quality = {ws->event.hypocentre, 0.2, 3.0, 1.5, 120.0};  // as a confirmed location leaves it
         QVERIFY(run());
         QCOMPARE(proposed, std::string("20210612031742.xml"));
         std::string text;
         QVERIFY(read_whole_file(*chosen, text).ok());
         QVERIFY(text.find("<event publicID=\"smi:local/20210612031742\">") != std::string::npos);
         QVERIFY(text.find("stationCode=\"FUR\"") != std::string::npos);
+        QVERIFY(text.find("<maxHorizontalUncertainty>3000</maxHorizontalUncertainty>") != std::string::npos);
+        QVERIFY(text.find("<standardError>0.2</standardError>") != std::string::npos);
         QCOMPARE(messenger.boxes.size(), std::size_t(1));
         const auto& box = messenger.boxes[0];
         QCOMPARE(box.icon, MessageIcon::Information);

@@ -416,6 +416,42 @@ TEST(quakeml_writer, fixed_depth_and_stored_errors) {
     EXPECT_FALSE(free.has("depthType"));
 }
 
+// The quality of the last confirmed location belongs to its hypocentre:
+// once the hypocentre is moved, typed or loaded anew it is not exported.
+TEST(quakeml_writer, location_quality_only_for_its_own_hypocentre) {
+    DemoEvent demo;
+    TravelTimeTables& tables = demo.tables;
+    LocationSolution solution;
+    solution.latitude = 47.5;
+    solution.longitude = 11.0;
+    solution.depth = 10.0;
+    solution.origin_time = kDemoOrigin;
+    solution.rms = 0.2;
+    solution.ellipse = {3.0, 1.5, 120.0};
+    EventNotifier notifier;
+    accept_solution(demo.event, solution, demo.stations, tables, notifier);
+    const struct {
+        const char* name;
+        void (*change)(CurrentEvent&);
+        bool kept;
+    } cases[] = {
+        {"as located", [](CurrentEvent&) {}, true},
+        {"moved", [](CurrentEvent& e) { e.hypocentre.latitude += 0.1f; }, false},
+        {"new origin time", [](CurrentEvent& e) { e.hypocentre.origin_time += 1.0; }, false},
+        {"undefined", [](CurrentEvent& e) { e.hypocentre.defined = false; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentEvent event = demo.event;
+        c.change(event);
+        const OriginErrors errors = origin_errors_of(event);
+        EXPECT_EQ(errors.rms, c.kept ? 0.2 : -1.0);
+        EXPECT_EQ(errors.ellipse.major_km, c.kept ? 3.0 : -1.0);
+        EXPECT_EQ(errors.ellipse.minor_km, c.kept ? 1.5 : -1.0);
+        EXPECT_EQ(errors.ellipse.direction_deg, c.kept ? 120.0 : -1.0);
+    }
+}
+
 TEST(quakeml_writer, numbers_do_not_follow_the_locale) {
     if (!std::setlocale(LC_ALL, "de_DE.utf8")) GTEST_SKIP() << "no de_DE.utf8 locale installed";
     DemoEvent demo;

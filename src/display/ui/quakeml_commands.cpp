@@ -29,9 +29,8 @@ bool QuakeMlCommands::export_event() {
     Messenger& messenger = *ws_.context.messenger;
     std::string text;
     QuakeMlReport report;
-    // The event keeps no error ellipse; the residual rms comes from its picks.
-    const Status built =
-        quakeml_text(ws_.event, ws_.stations, ws_.travel_times.names, OriginErrors{}, QuakeMlOptions{}, text, &report);
+    const Status built = quakeml_text(ws_.event, ws_.stations, ws_.travel_times.names, origin_errors_of(ws_.event),
+                                      QuakeMlOptions{}, text, &report);
     if (!built) {
         messenger.message_box("The event was not exported: " + built.message(), kCaption, MessageIcon::Error,
                               MessageButtons::Ok);
