@@ -75,6 +75,8 @@ void accept_solution(CurrentEvent& event, const LocationSolution& solution, cons
     h.depth = static_cast<float>(solution.depth);
     h.origin_time = solution.origin_time;
     h.defined = true;
+    const ErrorEllipse& e = solution.ellipse;
+    event.location_quality = {h, solution.rms, e.major_km, e.minor_km, e.direction_deg};
     recompute_distances(event, stations);
     recompute_residuals(event, tables);
     notifier.notify_hypocentre_changed();

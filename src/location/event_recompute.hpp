@@ -30,8 +30,9 @@ void recompute_event_magnitudes(CurrentEvent& event);
 void recalc_for_current_epicentre(CurrentEvent& event, const StationTable& stations, const TravelTimeTables& tables,
                                   EventNotifier& notifier);
 
-// Confirming a location: the solution becomes the defined hypocentre,
-// then distances and residuals are recomputed; tells the windows.
+// Confirming a location: the solution becomes the defined hypocentre (its
+// rms and error ellipse the event's location quality), then distances and
+// residuals are recomputed; tells the windows.
 void accept_solution(CurrentEvent& event, const LocationSolution& solution, const StationTable& stations,
                      const TravelTimeTables& tables, EventNotifier& notifier);
 

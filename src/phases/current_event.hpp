@@ -20,6 +20,17 @@ struct Hypocentre {
     bool defined = false;
 };
 
+// What the last confirmed location said of its own quality, with the
+// hypocentre it belongs to: it holds only while the event keeps that
+// hypocentre (a hypocentre typed or loaded later has none).
+struct LocationQuality {
+    Hypocentre hypocentre;               // of the solution; undefined = no location confirmed
+    double rms = -1.0;                   // residual rms, s; -1 = none
+    double ellipse_major_km = -1.0;      // 90 % epicentre error ellipse; -1 = none
+    double ellipse_minor_km = -1.0;
+    double ellipse_direction_deg = -1.0; // of the major axis, clockwise from north
+};
+
 struct CurrentEvent {
     std::string event_id;   // EVENTID, at most 127 characters
     std::string comment;    // at most 127 characters
@@ -30,6 +41,7 @@ struct CurrentEvent {
     float mb_uncertainty = 0.0f;
     float ms_uncertainty = 0.0f;
     bool depth_fixed = false;  // the locators' "Depth fixation", kept with the event
+    LocationQuality location_quality;
     KROPhases picks;
     // Single-station distance (degrees) and azimuth per station index; -1 = none.
     std::vector<float> station_distance;

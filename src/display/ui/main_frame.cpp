@@ -21,6 +21,7 @@
 #include "display/ui/event_report_commands.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/pick_commands.hpp"
+#include "display/ui/quakeml_commands.hpp"
 #include "display/ui/polarization_commands.hpp"
 #include "display/ui/response_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
@@ -99,6 +100,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         event_reports_->install();
         map_ = std::make_unique<MapCommands>(*this, *workstation);
         map_->install();
+        quakeml_ = std::make_unique<QuakeMlCommands>(*workstation, dispatcher_, this);
+        quakeml_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

@@ -35,6 +35,7 @@ class DistanceToolsCommands;
 class ForeignFormatCommands;
 class MagnitudeCommands;
 class EventReportCommands;
+class QuakeMlCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -59,6 +60,7 @@ public:
     MagnitudeCommands* magnitude_commands() { return magnitudes_.get(); }
     EventReportCommands* event_report_commands() { return event_reports_.get(); }
     MapCommands* map_commands() { return map_.get(); }
+    QuakeMlCommands* quakeml_commands() { return quakeml_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -122,6 +124,7 @@ private:
     std::unique_ptr<MagnitudeCommands> magnitudes_;
     std::unique_ptr<EventReportCommands> event_reports_;
     std::unique_ptr<MapCommands> map_;
+    std::unique_ptr<QuakeMlCommands> quakeml_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
