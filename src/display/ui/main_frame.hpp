@@ -31,6 +31,7 @@ class TravelTimeCommands;
 class DetectorCommands;
 class ResponseCommands;
 class DistanceToolsCommands;
+class CssExportCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -51,6 +52,7 @@ public:
     LocationCommands* location_commands() { return location_.get(); }
     TravelTimeCommands* travel_time_commands() { return travel_times_.get(); }
     PolarizationCommands* polarization_commands() { return polarization_.get(); }
+    CssExportCommands* css_export_commands() { return css_export_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<PolarizationCommands> polarization_;
     std::unique_ptr<ResponseCommands> response_;
     std::unique_ptr<DistanceToolsCommands> distance_tools_;
+    std::unique_ptr<CssExportCommands> css_export_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
