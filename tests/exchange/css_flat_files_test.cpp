@@ -162,7 +162,7 @@ TEST_F(css_flat_lines, DatabaseRulesDifferFromTheCurrentEvent) {
     for (const auto& a : amplitudes) {
         measure(p, a.amplitude, a.period, a.at);
         const std::string arrival = format_css_arrival_line(p, names_of(p), 1, database, kLoad);
-        EXPECT_EQ(column(arrival, kArrival, 17) != "     -1.0", a.arrival_amp) << a.amplitude << " " << a.period;
+        EXPECT_EQ(column(arrival, kArrival, 17) != "      -1.0", a.arrival_amp) << a.amplitude << " " << a.period;
         EXPECT_EQ(format_css_amplitude_line(p, names_of(p), 1, 1, current, kLoad).has_value(), a.current_line);
         EXPECT_EQ(format_css_amplitude_line(p, names_of(p), 1, 1, database, kLoad).has_value(), a.database_line);
         EXPECT_EQ(format_css_arrival_line(p, names_of(p), 1, current, kLoad).size(), kCssArrivalLineLength);

@@ -54,9 +54,12 @@ TEST(css_flat_segments, JoinOnlyWhereOneBlockContinuesTheOther) {
         EXPECT_EQ(joined.sta(), "ABC");
         EXPECT_EQ(joined.chan(), "SHZ");
         EXPECT_EQ(joined.block(0).start, kStart) << c.what;
-        if (c.segments == 1 && !c.second.samples.empty())
+        if (c.segments == 1 && !c.second.samples.empty()) {
             EXPECT_EQ(joined.block(0).samples, (std::vector<float>{1, 2, 0, 0, 3, 4})) << c.what;
-        if (c.segments == 2) EXPECT_EQ(joined.block(1).start, c.second.start) << c.what;
+        }
+        if (c.segments == 2) {
+            EXPECT_EQ(joined.block(1).start, c.second.start) << c.what;
+        }
     }
 }
 
