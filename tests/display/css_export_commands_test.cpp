@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/atomic_file.hpp"
 #include "core/messenger.hpp"
@@ -18,6 +19,7 @@
 #include "db/schema.hpp"
 #include "db/stations.hpp"
 #include "display/ui/css_export_commands.hpp"
+#include "display/ui/css_export_dialogs.hpp"
 #include "display/ui/css_output_page.hpp"
 #include "display/ui/main_frame.hpp"
 #include "display/workstation.hpp"
@@ -157,18 +159,21 @@ private Q_SLOTS:
         const Status saved = commands().save_waveforms_to(path);
         QVERIFY2(saved.ok(), saved.message().c_str());
 
+        // The rows of each channel, read back through the wfdisc reader.
         std::ifstream in(path, std::ios::binary);
-        std::vector<WfdiscSegmentRow> rows;
+        std::map<std::string, std::vector<WfdiscSegmentRow>> rows;
         for (std::string text; std::getline(in, text);) {
             const auto line = parse_wfdisc_line(text);
             QVERIFY(line.has_value());
             QCOMPARE(line->datatype, std::string("s4"));
-            rows.push_back(wfdisc_segment_row(*line));
+            rows[line->chan].push_back(wfdisc_segment_row(*line));
         }
-        QCOMPARE(rows.size(), std::size_t{3});  // HHZ in two segments, HHN in one
+        QCOMPARE(rows.size(), std::size_t{2});
+        QCOMPARE(rows["hhz"].size(), std::size_t{2});  // the gap splits HHZ
         KRODataBlockArray z, n;
-        read_wfdisc_segments(rows, "FUR", "hhz", kStart, kStart + 10.0, (folder / "out").string(), {}, z);
-        read_wfdisc_segments(rows, "FUR", "hhn", kStart, kStart + 10.0, (folder / "out").string(), {}, n);
+        const std::string out = (folder / "out").string();
+        read_wfdisc_segments(rows["hhz"], "FUR", "hhz", kStart, kStart + 10.0, out, {}, z);
+        read_wfdisc_segments(rows["hhn"], "FUR", "hhn", kStart, kStart + 10.0, out, {}, n);
         QCOMPARE(z.count(), std::size_t{2});
         QCOMPARE(z.block(0).samples, (std::vector<float>{1, -2, 3, 4}));
         QCOMPARE(z.block(1).samples, (std::vector<float>{-7, 8, 9}));
@@ -227,6 +232,20 @@ private Q_SLOTS:
         const std::string base = css_range_base_name(kStart - 60.0, kStart + 60.0);
         QCOMPARE(crlf_lines((folder / "out" / (base + ".Origin")).string()).size(), std::size_t{1});
         QCOMPARE(crlf_lines((folder / "out" / (base + ".Arrival")).string()).size(), std::size_t{1});
+    }
+
+    void range_dialog_refuses_an_erroneous_time() {
+        CssExportRangeDialog dialog("/out", kStart - 3600.0, kStart, messenger);
+        auto* from = dialog.findChildren<MaskedEdit*>().at(0);
+        from->set_field_text("25:00:00 12/06/2021");
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(boxed(std::string(kErroneousTimeMessage)));
+        from->set_field_text("03:17:30 12/06/2021");
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.from(), 1623467850.0);
+        QCOMPARE(dialog.to(), kStart);
     }
 
     void settings_page_writes_folder_and_format() {

@@ -63,15 +63,14 @@ Status CssExportCommands::save_waveforms_to(const std::string& wfdisc_path) {
         messenger().message_box(text, kStandardCaption, MessageIcon::Error, MessageButtons::Ok);
         return Status::failure(text);
     }
-    // Each pane's blocks joined into segments, off the GUI thread; the
-    // panes are only read meanwhile.
+    // Each pane's blocks joined into segments, off the GUI thread: the
+    // workers read only the blocks, which nothing changes meanwhile.
+    std::vector<const KRODataBlockArray*> blocks;
+    for (const TracePane* pane : panes) blocks.push_back(&pane->data());
     std::vector<KRODataBlockArray> segments(panes.size());
-    std::vector<const TracePane*> sources(panes.begin(), panes.end());
-    parallel_for(sources.size(), [&](std::size_t i) {
-        KRODataBlockArray joined = gap_free_segments(sources[i]->data());
-        joined.set_names(sources[i]->channel().sta, sources[i]->channel().chan);
-        segments[i] = std::move(joined);
-    });
+    parallel_for(blocks.size(), [&](std::size_t i) { segments[i] = gap_free_segments(*blocks[i]); });
+    for (std::size_t i = 0; i < panes.size(); ++i)
+        segments[i].set_names(panes[i]->channel().sta, panes[i]->channel().chan);
     XKRODataBlockArrays arrays;
     for (KRODataBlockArray& array : segments)
         if (array.count() > 0) arrays.append_borrowed(array);

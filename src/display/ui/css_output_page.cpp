@@ -40,7 +40,8 @@ void CssOutputPage::apply() {
     int format = ctx_.settings.css_out_format;
     for (int i = 0; i < 3; ++i)
         if (formats_[i]->isChecked()) format = i;
-    for (const auto& [key, value] : {std::pair<const char*, std::string>{"DIR", folder}, {"FORMAT", std::to_string(format)}})
+    const std::pair<const char*, std::string> keys[] = {{"DIR", folder}, {"FORMAT", std::to_string(format)}};
+    for (const auto& [key, value] : keys)
         if (Status s = ctx_.ini.write("CSS30DATAOUTPUT", key, value); !s) {
             ctx_.messenger->error(s.message());
             return;
