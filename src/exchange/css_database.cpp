@@ -1,6 +1,5 @@
 #include "exchange/css_database.hpp"
 
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "db/database.hpp"
 #include "db/next_id.hpp"
 #include "db/odbc.hpp"
+#include "exchange/css_codes.hpp"
 #include "location/geometry.hpp"
 #include "phases/station_names.hpp"
 
@@ -27,37 +27,6 @@ struct PickIds {
 };
 
 double finite_or(double value, double otherwise) { return std::isfinite(value) ? value : otherwise; }
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// CSS julian date (yyyyddd) of an epoch time; -1 for a time no calendar holds.
-int jdate_of(double t) {
-    CalendarTime c;
-    if (!is_valid_time(t) || !time_to_calendar(t, c)) return -1;
-    return calendar_to_jdate(c.year, c.month, c.day);
-}
-
-std::string first_motion_code(int code) {
-    switch (code) {
-        case 5: return "c.";
-        case 6: return "d.";
-        case 7: return ".u";
-        case 8: return ".r";
-        default: return "-";
-    }
-}
-
-std::string quality_code(int onset) {
-    switch (onset) {
-        case kOnsetEmergent: return "e";
-        case kOnsetImpulsive: return "i";
-        case kOnsetWeak: return "w";
-        default: return "-";
-    }
-}
 
 bool has_magnitude(float m) { return std::isfinite(m) && m != -1.0f; }
 bool measured(const SEISMIC_PHASE& p) { return p.amplitude_measured != 0; }
@@ -96,7 +65,7 @@ void write_origin(Connection& c, const CurrentEvent& event, int nass, int ndef, 
         DbParams params{lat, lon, depth, time, nass, ndef, kAuthor, kAuthor, now};
         if (defined) {
             sql += ", JDATE=?";
-            params.emplace_back(jdate_of(time));
+            params.emplace_back(css_jdate(time));
         }
         if (mb) {
             sql += ", MB=?";
@@ -119,7 +88,7 @@ void write_origin(Connection& c, const CurrentEvent& event, int nass, int ndef, 
     c.execute("insert into ORIGIN (ORID, LAT, LON, DEPTH, TIME, JDATE, NASS, NDEF, EVID, NDP, GRN, SRN, ETYPE, "
               "DEPDP, DTYPE, MB, MBID, MS, MSID, ML, MLID, ALGORITHM, AUTH, COMMID, LDDATE) "
               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, ?)",
-              {event.orid, lat, lon, depth, time, when_defined(jdate_of(time)), nass, ndef, when_defined(-1),
+              {event.orid, lat, lon, depth, time, when_defined(css_jdate(time)), nass, ndef, when_defined(-1),
                when_defined(0), when_defined(-1), when_defined(-1), when_defined(std::string("-")),
                when_defined(-999.0), when_defined(std::string()), mb ? mb : when_defined(-999.0), when_defined(-1),
                ms ? ms : when_defined(-999.0), when_defined(-1), when_defined(-999.0), when_defined(-1), kAuthor,
@@ -136,7 +105,7 @@ void delete_earlier_picks(Connection& c, int orid) {
 void write_pick(Connection& c, const SEISMIC_PHASE& p, const PickIds& ids, PhaseListScope& scope, int orid,
                 const DbTimestamp& now) {
     const std::string sta = station_name(scope.stations, p.station_index);
-    const std::string chan = lower(channel_name(scope.stations, p.station_index, p.channel_index));
+    const std::string chan = css_lower(channel_name(scope.stations, p.station_index, p.channel_index));
     const std::string phase = scope.names.phase_name(p.phase_index);
     const bool azimuth = p.azimuth_valid != 0;
     const bool amplitude = measured(p);
@@ -150,10 +119,10 @@ void write_pick(Connection& c, const SEISMIC_PHASE& p, const PickIds& ids, Phase
     c.execute("insert into ARRIVAL (STA, TIME, ARID, JDATE, STASSID, CHANID, CHAN, IPHASE, DELTIM, AZIMUTH, DELAZ, "
               "SLOW, DELSLO, EMA, RECT, AMP, PER, LOGAT, CLIP, FM, SNR, QUAL, AUTH, COMMID, LDDATE) "
               "values (?, ?, ?, ?, -1, -1, ?, ?, ?, ?, -1.0, -1.0, -1.0, ?, -1.0, ?, ?, ?, '-', ?, -1.0, ?, ?, -1, ?)",
-              {sta, p.time, p.arid, jdate_of(p.time), chan, phase, finite_or(p.deltim, 0.0),
+              {sta, p.time, p.arid, css_jdate(p.time), chan, phase, finite_or(p.deltim, 0.0),
                azimuth ? finite_or(p.azimuth + 180.0, -1.0) : -1.0,
                azimuth ? finite_or(p.emergence_angle, -1.0) : -1.0, amp_nm, period, logat,
-               first_motion_code(p.first_motion), quality_code(p.onset), kAuthor, now});
+               css_first_motion(p.first_motion), css_onset_quality(p.onset), kAuthor, now});
 
     if (amplitude) {
         const double amptime = p.amplitude_time == 0.0 || !is_valid_time(p.amplitude_time) ? p.time : p.amplitude_time;

@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include "db/database.hpp"
+#include "display/ui/css_export_commands.hpp"
+#include "display/ui/css_output_page.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/database_marks.hpp"
 #include "display/ui/location_commands.hpp"
@@ -102,6 +104,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         map_->install();
         quakeml_ = std::make_unique<QuakeMlCommands>(*workstation, dispatcher_, this);
         quakeml_->install();
+        css_export_ = std::make_unique<CssExportCommands>(*this, *workstation);
+        css_export_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
@@ -396,6 +400,8 @@ void MainFrame::open_settings() {
     sheet.add_page(waveform_page, [this, waveform_page] { waveforms_->apply_flags(waveform_page->flags()); });
     auto* phase_sets = new PhaseSetPage(ctx_.ini, messenger_, workstation_ ? &workstation_->travel_times.names : nullptr);
     sheet.add_page(phase_sets, [phase_sets] { phase_sets->apply(); });
+    auto* css_output = new CssOutputPage(ctx_);
+    sheet.add_page(css_output, [css_output] { css_output->apply(); });
     sheet.exec();
 }
 

@@ -36,6 +36,7 @@ class ForeignFormatCommands;
 class MagnitudeCommands;
 class EventReportCommands;
 class QuakeMlCommands;
+class CssExportCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -61,6 +62,7 @@ public:
     EventReportCommands* event_report_commands() { return event_reports_.get(); }
     MapCommands* map_commands() { return map_.get(); }
     QuakeMlCommands* quakeml_commands() { return quakeml_.get(); }
+    CssExportCommands* css_export_commands() { return css_export_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<EventReportCommands> event_reports_;
     std::unique_ptr<MapCommands> map_;
     std::unique_ptr<QuakeMlCommands> quakeml_;
+    std::unique_ptr<CssExportCommands> css_export_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;
