@@ -77,6 +77,33 @@ bool record_samples(const MSRecord& msr, std::vector<float>& out, std::string& w
     }
 }
 
+// Why the data section of a record cannot be decoded safely; "" when it
+// can. Only the encodings seismic data come in are decoded: 16- and 32-bit
+// integers, 32- and 64-bit floats, Steim-1 and Steim-2 (whose decoders stop
+// at the end of the record), and text.
+std::string data_fault(const MSRecord& msr, int length) {
+    if (msr.samplecnt < 0) return "has a negative sample count";
+    if (msr.samplecnt == 0) return {};
+    const int data_offset = msr.fsdh ? msr.fsdh->data_offset : 0;
+    if (data_offset < 48 || data_offset >= length) return "has its data outside the record";
+    const auto room = static_cast<std::int64_t>(length - data_offset);
+    std::int64_t bytes_per_sample = 0;
+    switch (msr.encoding) {
+        case DE_ASCII: bytes_per_sample = 1; break;
+        case DE_INT16: bytes_per_sample = 2; break;
+        case DE_INT32:
+        case DE_FLOAT32: bytes_per_sample = 4; break;
+        case DE_FLOAT64: bytes_per_sample = 8; break;
+        case DE_STEIM1:
+        case DE_STEIM2: return {};
+        default: return "has the data encoding " + std::to_string(msr.encoding) + ", which is not read";
+    }
+    if (msr.samplecnt > room / bytes_per_sample)
+        return "claims " + std::to_string(msr.samplecnt) + " samples, more than its " + std::to_string(room) +
+               " data bytes hold";
+    return {};
+}
+
 // Decodes the record at `offset`; gives the bytes it took, or 0 when
 // decoding has to stop there.
 // `previous` is the length of the record before, 0 at the start.
@@ -105,8 +132,20 @@ std::size_t decode_record(std::string& buffer, std::size_t offset, std::size_t p
                                "; the records before it are kept");
         return 0;
     }
+    // The header first: libmseed's fixed-width decoders trust the sample
+    // count and would read past the record when it claims more samples
+    // than the record holds.
+    MSRecord* header_only = nullptr;
+    int status = msr_parse(at, length, &header_only, length, 0, 0);
+    MsrPtr header(header_only);
+    if (status == MS_NOERROR && header) {
+        if (const std::string why = data_fault(*header, length); !why.empty()) {
+            out.problems.push_back(offset_text(offset) + " " + why + "; it is skipped");
+            return static_cast<std::size_t>(length);
+        }
+    }
     MSRecord* raw = nullptr;
-    const int status = msr_parse(at, length, &raw, length, 1, 0);
+    if (status == MS_NOERROR) status = msr_parse(at, length, &raw, length, 1, 0);
     MsrPtr msr(raw);
     if (status != MS_NOERROR || !msr) {
         out.problems.push_back(offset_text(offset) + " cannot be decoded (" +

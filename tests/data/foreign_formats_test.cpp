@@ -216,6 +216,25 @@ TEST(MseedWriting, RunsReadBackExactly) {
         EXPECT_DOUBLE_EQ(back.runs[0].start, run.start);
         EXPECT_EQ(back.runs[0].samples, run.samples);
     }
+    // A record that claims more samples than its data section holds is
+    // skipped, never decoded past its end.
+    WaveformSegment floats;
+    floats.station = "ABC";
+    floats.channel = "HHZ";
+    floats.start = 1623467862.0;
+    floats.sps = 100.0;
+    floats.samples = {0.5F, 1.5F, 2.5F};
+    std::string record;
+    ASSERT_TRUE(write_mseed(floats, record));
+    record[30] = static_cast<char>(2000 >> 8);  // number of samples, big-endian
+    record[31] = static_cast<char>(2000 & 0xff);
+    MseedContent claimed;
+    const Status refused = read_mseed(record + record, claimed);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.message().find("The record at byte 0 claims 2000 samples, more than its"), std::string::npos)
+        << refused.message();
+    EXPECT_EQ(claimed.problems.size(), 2U);
+
     WaveformSegment long_name;
     long_name.station = "TOOLONG";
     long_name.channel = "HHZ";
