@@ -44,6 +44,14 @@ QPushButton* button(QWidget* parent, const char* text, const char* name) {
     return b;
 }
 
+// The buttons at the right end of a row.
+QHBoxLayout* button_row(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons) row->addWidget(b);
+    return row;
+}
+
 }  // namespace
 
 std::vector<std::string> active_set_phases(const ProfileFile& ini, const PhaseNameTable& names) {
@@ -104,10 +112,7 @@ TwoPhaseDistanceDialog::TwoPhaseDistanceDialog(Workstation& ws, int station, int
     calculate_ = button(this, "Calculate", "calculate");
     calculate_->setDefault(true);
     auto* exit = button(this, "Exit", "exit");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(calculate_);
-    buttons->addWidget(exit);
+    auto* buttons = button_row({calculate_, exit});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row1);
     layout->addLayout(row2);
@@ -175,10 +180,7 @@ DistanceAzimuthDialog::DistanceAzimuthDialog(const Hypocentre& hypocentre, Messe
     ok_ = button(this, "OK", "ok");
     ok_->setDefault(true);
     auto* cancel = button(this, "Cancel", "cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel);
+    auto* buttons = button_row({ok_, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(points);
     layout->addLayout(results);
@@ -221,10 +223,7 @@ ReferenceStationDialog::ReferenceStationDialog(const StationTable& stations, int
     auto* ok = button(this, "Ok", "ok");
     ok->setDefault(true);
     auto* cancel = button(this, "Cancel", "cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = button_row({ok, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Choose the reference station:", this));
     layout->addWidget(list_);
@@ -263,10 +262,7 @@ PlaneWaveResultDialog::PlaneWaveResultDialog(const PlaneWaveFit& fit, QWidget* p
     auto* ok = button(this, "Ok", "ok");
     ok->setDefault(true);
     auto* cancel = button(this, "Cancel", "cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto* buttons = button_row({ok, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -117,9 +117,13 @@ MapScene MapWindow::scene(const QSize& size) const {
     if (ws_.event.hypocentre.defined)
         s.hypocentre = GeoPoint{ws_.event.hypocentre.latitude, ws_.event.hypocentre.longitude};
     if (mode_ == MapMode::Coastline) {
-        // Missing or unusable: a map without shorelines.
-        if (!read_map_file(native_path(ws_.context.settings.program_folder) + "map.pnt", s.coastlines))
+        // Missing or unusable: a map without shorelines, and the status
+        // bar says why.
+        const std::string path = native_path(ws_.context.settings.program_folder) + "map.pnt";
+        if (Status read = read_map_file(path, s.coastlines); !read) {
             s.coastlines.clear();
+            ws_.context.messenger->status_text("No shorelines: " + read.message());
+        }
         s.regions = regions_;
     }
     if (mode_ == MapMode::Relief) {
