@@ -1,0 +1,107 @@
+#pragma once
+// The computations behind the built-in functions of the formula language,
+// on whole arrays. The parser reads each function's argument list, turns
+// count arguments into whole numbers (the first sample truncated toward
+// zero) and calls one of these; they check what the parser cannot (sizes,
+// ranges, intervals) and answer a message in the style of the language's
+// own when they refuse.
+//
+// "keeps dx" below: the result has the interval of the (first) signal.
+
+#include <string>
+
+#include "dsp/formula/formula_value.hpp"
+
+namespace kro::formula {
+
+// No result may hold more samples than this (about a day at 200 samples/s);
+// larger requests are refused before anything is allocated.
+inline constexpr long long kMaxSamples = 1LL << 24;
+
+// A function's value, or the message that ends the evaluation.
+struct Result {
+    FormulaValue value;
+    std::string error;  // empty on success
+    bool ok() const { return error.empty(); }
+};
+inline Result success(FormulaValue v) { return Result{std::move(v), {}}; }
+inline Result failure(std::string message) { return Result{FormulaValue::scalar(0), std::move(message)}; }
+
+// Sample by sample, keeps dx ("ceil" and "floor" give dx 1): abs, sqrt (no
+// guard for negatives), exp, log and log10 (0 for negative samples), sin,
+// cos, tan, atan (radians), ceil, floor.
+enum class SampleFunction { Abs, Sqrt, Exp, Log, Log10, Sin, Cos, Tan, Atan, Ceil, Floor };
+FormulaValue map_samples(SampleFunction f, const FormulaValue& w);
+
+// "revers": the samples in reverse order, keeps dx.
+FormulaValue reversed(const FormulaValue& w);
+
+// One number, dx 1: largest, smallest, mean, count, interval. Max, min and
+// mean of an empty signal are refused.
+enum class Reduction { Max, Min, Mean, SizeOf, GetDx };
+Result reduce(Reduction r, const FormulaValue& w);
+
+// "extract": `length` samples from sample number `start` (numbered from 1);
+// positions outside w are 0; keeps dx.
+Result extract(const FormulaValue& w, long long start, long long length);
+
+// "integ": running trapezoid integral from 0; keeps dx.
+FormulaValue integ(const FormulaValue& w);
+// "deriv": three-point derivative, one-sided at both ends; keeps dx.
+Result deriv(const FormulaValue& w);
+// "lderiv", "rderiv": count - 1 differences over dx; keeps dx.
+Result one_sided_deriv(const FormulaValue& w);
+// "linreg": the least-squares line over t = i dx, at every t; keeps dx.
+FormulaValue linreg(const FormulaValue& w);
+// "conv": full convolution, count1 + count2 - 1 samples; dx of w1 when both
+// intervals are equal, else 1.
+Result conv(const FormulaValue& w1, const FormulaValue& w2);
+// "smooth": centred moving average over 2m + 1 samples; keeps dx.
+Result smooth(const FormulaValue& w, long long m);
+// "interpolate": trigonometric interpolation to count * k samples, dx / k.
+Result interpolate(const FormulaValue& w, long long k);
+
+// "hanning", "kaiser": the window over the signal zero-padded to a power of
+// two (at least 2); keeps dx.
+Result hanning(const FormulaValue& w);
+inline constexpr double kKaiserDefaultBeta = 7.865;
+Result kaiser(const FormulaValue& w, double beta);
+
+// "spectrum", "refft", "imfft": first half of the transform of the signal
+// zero-padded to a power of two, X[k] = sum x[j] e^(+2 pi i j k / N);
+// N/2 samples with dx 1/(N w.dx). Longer than 65,536 points: the scalar 0.
+enum class FftPart { Amplitude, Real, Imaginary };
+inline constexpr long long kMaxTransformPoints = 65536;
+Result fft_part(FftPart part, const FormulaValue& w);
+// "dspectrum": the amplitude spectrum of the signal at its own length,
+// bins 0 .. count/2 - 1 scaled by count/2, dx 1/(count w.dx).
+Result dspectrum(const FormulaValue& w);
+
+// "butter": Butterworth filter, one forward pass in single precision;
+// lfr = hfr returns w; lfr = 0 low-pass at hfr; hfr != 0 band-pass; else
+// high-pass at lfr; the order is clamped to 2..10. Cut-offs the design
+// cannot hold at w.dx are refused with the reason.
+Result butter(const FormulaValue& w, double lfr, double hfr, long long order);
+
+// "gsin", "gcos": points samples of sin / cos(2 pi v spacing i + fi);
+// "gline": points samples of a (spacing i) + b; dx = spacing.
+enum class Wave { Sine, Cosine, Line };
+Result generate(Wave kind, long long points, double spacing, double first, double second);
+
+// "rand": points samples in [0, 1] from the one generator of the program
+// run (state starts at 1, never reseeded); dx = spacing.
+Result rand_series(long long points, double spacing);
+
+// "dpv": n-bin histogram of w over [lo, hi), each count divided by the
+// number of samples; dx 1.
+Result dpv(const FormulaValue& w, double lo, double hi, long long n);
+
+// "rectilin", "planar", "azimuth": the measure over a sliding window of
+// `window` samples of the components Z, X, Y (degrees for the azimuth);
+// the first `window` results are 0; dx of z. `window` is compared with the
+// signal length before it is truncated.
+enum class PolarizationMeasure { Rectilinearity, Planarity, Azimuth };
+Result polarization(PolarizationMeasure m, const FormulaValue& z, const FormulaValue& x, const FormulaValue& y,
+                    double window);
+
+}  // namespace kro::formula
