@@ -44,14 +44,61 @@ void BM_DrawWholeGlobe(benchmark::State& state) {
             return;
         }
         points = scene.coastlines.size();
-        QPainter painter(&picture);
-        paint_map(painter, scene);
-        painter.end();
+        paint_map_image(picture, scene);
         benchmark::DoNotOptimize(picture.constBits());
     }
     state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(BM_DrawWholeGlobe)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWholeGlobe)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The overlay parts alone, without painting: the 13 azimuth great circles
+// and the coastline lines of the file.
+void BM_GreatCircles(benchmark::State& state) {
+    const MapScene scene = demo_scene(QSize(1600, 900));
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        lines = 0;
+        for (const MapAzimuth& a : scene.azimuths)
+            lines += great_circle_lines(scene.view, scene.plot, a.latitude, a.longitude, a.azimuth).size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_GreatCircles)->Unit(benchmark::kMillisecond);
+
+void BM_CoastlineLines(benchmark::State& state) {
+    MapScene scene = demo_scene(QSize(1600, 900));
+    if (Status s = read_map_file(KRO_MAP_PNT, scene.coastlines); !s) {
+        state.SkipWithError(s.message().c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(coastline_lines(scene.view, scene.plot, scene.coastlines));
+}
+BENCHMARK(BM_CoastlineLines)->Unit(benchmark::kMillisecond);
+
+void BM_ReadMapFile(benchmark::State& state) {
+    std::vector<MapRecord> records;
+    for (auto _ : state)
+        if (Status s = read_map_file(KRO_MAP_PNT, records); !s) {
+            state.SkipWithError(s.message().c_str());
+            return;
+        }
+}
+BENCHMARK(BM_ReadMapFile)->Unit(benchmark::kMillisecond);
+
+void BM_DrawWithoutAzimuths(benchmark::State& state) {
+    const QSize size(1600, 900);
+    MapScene scene = demo_scene(size);
+    scene.azimuth_lines = false;
+    read_map_file(KRO_MAP_PNT, scene.coastlines);
+    QImage picture(size, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&picture);
+        paint_map(painter, scene);
+        painter.end();
+    }
+}
+BENCHMARK(BM_DrawWithoutAzimuths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

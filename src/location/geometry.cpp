@@ -97,6 +97,7 @@ double normalize_latitude(double degrees) {
 }
 
 double normalize_longitude(double degrees) {
+    if (degrees >= -180.0 && degrees <= 180.0) return degrees;  // fmod would return it unchanged
     double lon = std::fmod(degrees, 360.0);
     if (lon > 180.0) lon -= 360.0;
     if (lon < -180.0) lon += 360.0;

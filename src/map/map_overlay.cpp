@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "location/geometry.hpp"
+#include "map/rational_atan.hpp"
 
 namespace kro {
 
@@ -35,7 +36,8 @@ public:
         const double sin_phi2 = sin_phi_ * cos_delta_ + cos_phi_ * sin_delta_ * cos_theta_;
         const double u = cos_delta_ * cos_phi_ - sin_phi_ * sin_delta_ * cos_theta_;
         const double v = sin_theta_ * sin_delta_;
-        GeoPoint p{std::atan2(sin_phi2, std::sqrt(u * u + v * v)) * kToDegrees, lon_ + std::atan2(v, u) * kToDegrees};
+        GeoPoint p{rational_atan2(sin_phi2, std::sqrt(u * u + v * v)) * kToDegrees,
+                   lon_ + rational_atan2(v, u) * kToDegrees};
         if (p.longitude > 180.0) p.longitude -= 360.0;
         else if (p.longitude < -180.0) p.longitude += 360.0;
         return p;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,43 @@ private Q_SLOTS:
         const std::string& text = messenger.boxes.back().text;
         QVERIFY2(text.find((folder / "map00.bmp").string()) != std::string::npos, text.c_str());
         QVERIFY2(text.find((folder / "map08.bmp").string()) != std::string::npos, text.c_str());
+    }
+
+    // The window paints ground and overlay on two cores and lays one over
+    // the other: the picture must be the one a single painter makes, but
+    // for a unit of rounding where smoothed text edges are blended.
+    void layered_picture_equals_one_painter() {
+        std::vector<MapRecord> lines;
+        for (int lon = -170; lon <= 170; lon += 5) {
+            const auto lat = static_cast<std::int16_t>(((lon / 5) % 7 - 3) * 600);
+            lines.push_back({lon == -170 ? kMapCoastStart : kMapContinue, lat, static_cast<std::int16_t>(lon * 60)});
+        }
+        for (int lat = -80; lat <= 80; lat += 4)
+            lines.push_back({lat == -80 ? kMapBorderStart : kMapContinue, static_cast<std::int16_t>(lat * 60), 600});
+        QVERIFY(write_file_atomically((folder / "map.pnt").string(), encode_map_records(lines)).ok());
+        QVERIFY(run(33043));
+        for (int i = 0; i < ws->event.picks.count(); ++i) {
+            ws->event.picks.phase_at(i)->azimuth_valid = 1;
+            ws->event.picks.phase_at(i)->azimuth = static_cast<float>(37 * i % 360);
+        }
+        for (const QSize size : {QSize(1600, 900), QSize(333, 257), QSize(120, 9)}) {
+            MapScene scene = map().scene(size);
+            scene.regions.push_back({-40.0f, -60.0f, 40.0f, 60.0f});
+            QImage layered(size, QImage::Format_RGB32);
+            paint_map_image(layered, scene);
+            QImage single(size, QImage::Format_RGB32);
+            QPainter painter(&single);
+            paint_map(painter, scene);
+            painter.end();
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb a = layered.pixel(x, y), b = single.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            QVERIFY2(worst <= 2, qPrintable(QString("%1x%2: %3").arg(size.width()).arg(size.height()).arg(worst)));
+        }
     }
 
     void print_writes_png_and_pdf() {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "location/geometry.hpp"
 #include "map/map_overlay.hpp"
+#include "map/rational_atan.hpp"
 
 namespace kro {
 namespace {
@@ -39,6 +42,25 @@ TEST(MapGreatCircle, PassesThroughThePointsOfItsAzimuthBothWays) {
         }
     // No segment jumps across the map (the wrap at 180 degrees breaks the line).
     for (const PixelLine& l : lines) EXPECT_LT(std::abs(l.to.x - l.from.x), plot_width(kPlot) / 2);
+}
+
+// The walk's atan2 agrees with the library's to a few units in the last
+// place over every quadrant, the axes and magnitudes far apart.
+TEST(MapGreatCircle, RationalAtan2AgreesWithTheLibrary) {
+    const double values[] = {0.0, 1e-300, 1e-12, 0.3, 0.6599, 0.66, 0.6601, 1.0, 2.414, 2.4143, 7.0, 1e6, 1e300};
+    for (const double ay : values)
+        for (const double ax : values)
+            for (const double sy : {1.0, -1.0})
+                for (const double sx : {1.0, -1.0}) {
+                    const double y = sy * ay, x = sx * ax;
+                    if (x == 0.0 && y == 0.0) continue;
+                    SCOPED_TRACE(testing::Message() << "y " << y << " x " << x);
+                    EXPECT_NEAR(rational_atan2(y, x), std::atan2(y, x), 4e-16 * std::max(1.0, std::fabs(std::atan2(y, x))));
+                }
+    for (int i = 0; i < 100000; ++i) {  // a dense sweep of the circle
+        const double a = -3.14159 + 6.28318 * i / 100000.0;
+        EXPECT_NEAR(rational_atan2(std::sin(a), std::cos(a)), std::atan2(std::sin(a), std::cos(a)), 1e-15);
+    }
 }
 
 TEST(MapGreatCircle, StaysInsideTheView) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/parallel_for.hpp"
+
 namespace kro {
 
 namespace {
@@ -15,11 +17,20 @@ const QColor kBorderGrey(120, 120, 120);
 
 QPoint qpoint(const PixelPoint& p) { return {p.x, p.y}; }
 
+// Lines that continue one another (each starting where the one before
+// ended, as walked lines and shorelines mostly do) go to the painter as one
+// polyline: far fewer calls than a line each.
 void draw_lines(QPainter& painter, const std::vector<PixelLine>& lines) {
-    std::vector<QLine> q;
-    q.reserve(lines.size());
-    for (const PixelLine& l : lines) q.emplace_back(qpoint(l.from), qpoint(l.to));
-    painter.drawLines(q.data(), static_cast<int>(q.size()));
+    std::vector<QPoint> run;
+    for (const PixelLine& l : lines) {
+        if (run.empty() || run.back() != qpoint(l.from)) {
+            if (run.size() > 1) painter.drawPolyline(run.data(), static_cast<int>(run.size()));
+            run.clear();
+            run.push_back(qpoint(l.from));
+        }
+        run.push_back(qpoint(l.to));
+    }
+    if (run.size() > 1) painter.drawPolyline(run.data(), static_cast<int>(run.size()));
 }
 
 // One piece of a relief band: longitudes lon_from to lon_to (degrees) of
@@ -72,8 +83,7 @@ void draw_regions(QPainter& painter, const MapScene& s) {
     painter.restore();
 }
 
-void draw_coastlines(QPainter& painter, const MapScene& s) {
-    const CoastlineLines lines = coastline_lines(s.view, s.plot, s.coastlines);
+void draw_coastlines(QPainter& painter, const CoastlineLines& lines) {
     painter.setPen(QPen(kBorderGrey, 1, Qt::DashLine));
     draw_lines(painter, lines.borders);
     painter.setPen(QPen(Qt::black, 1));
@@ -127,11 +137,14 @@ void draw_marker(QPainter& painter, const MapScene& s, const QPoint& at, const Q
     painter.setBrush(Qt::NoBrush);
 }
 
-void draw_distance_circle(QPainter& painter, const MapScene& s, const MapStation& st, bool station_visible) {
-    const auto circle = distance_circle(s.view, s.plot, st.latitude, st.longitude, st.distance);
+void draw_distance_circle(QPainter& painter, const MapScene& s, const MapStation& st,
+                          const std::optional<DistanceCircle>& circle, bool station_visible) {
     if (!circle) return;
     painter.setPen(QPen(kStationBlue, 1));
-    for (const PixelPoint& px : circle->pixels) painter.drawPoint(qpoint(px));
+    std::vector<QPoint> points;
+    points.reserve(circle->pixels.size());
+    for (const PixelPoint& px : circle->pixels) points.push_back(qpoint(px));
+    painter.drawPoints(points.data(), static_cast<int>(points.size()));
     const QPoint station = qpoint(map_pixel(s.view, s.plot, st.latitude, st.longitude));
     for (const PixelPoint& c : circle->cardinal) {
         const QPoint at = qpoint(c);
@@ -147,21 +160,25 @@ void draw_distance_circle(QPainter& painter, const MapScene& s, const MapStation
     }
 }
 
-void draw_overlay(QPainter& painter, const MapScene& s) {
+bool overlay_shown(const MapScene& s) {
+    return !flat(s.view) && plot_width(s.plot) >= 20 && plot_height(s.plot) >= 20;
+}
+
+void draw_overlay(QPainter& painter, const MapScene& s, const MapGeometry& g) {
     const PlotRect& p = s.plot;
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(p.left, screen_y(p, p.top)), QPoint(p.right, screen_y(p, p.bottom))));
     if (s.azimuth_lines) {
         painter.setPen(QPen(Qt::red, 1));
-        for (const MapAzimuth& a : s.azimuths)
-            draw_lines(painter, great_circle_lines(s.view, p, a.latitude, a.longitude, a.azimuth));
+        for (const auto& lines : g.great_circles) draw_lines(painter, lines);
     }
     draw_grid(painter, s);
     const QFontMetrics metrics(s.font);
-    for (const MapStation& st : s.stations) {
+    for (std::size_t i = 0; i < s.stations.size(); ++i) {
+        const MapStation& st = s.stations[i];
         const bool visible = point_visible(s.view, st.latitude, st.longitude);
-        draw_distance_circle(painter, s, st, visible);
+        draw_distance_circle(painter, s, st, g.circles[i], visible);
         if (!visible) continue;
         const QPoint at = qpoint(map_pixel(s.view, p, st.latitude, st.longitude));
         draw_marker(painter, s, at, kStationBlue);
@@ -173,6 +190,18 @@ void draw_overlay(QPainter& painter, const MapScene& s) {
                     Qt::red);
 }
 
+// The white ground, relief or coastlines, and the regions.
+void paint_base(QPainter& painter, const MapScene& scene, const MapGeometry& geometry) {
+    painter.fillRect(QRect(0, 0, scene.plot.left + scene.plot.right, scene.plot.client_height), Qt::white);
+    painter.setFont(scene.font);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    if (scene.mode == MapMode::Relief) draw_relief(painter, scene);
+    if (scene.mode == MapMode::Coastline) {
+        draw_coastlines(painter, geometry.coastlines);
+        draw_regions(painter, scene);
+    }
+}
+
 }  // namespace
 
 std::string relief_file_name(int band) {
@@ -181,17 +210,56 @@ std::string relief_file_name(int band) {
     return name;
 }
 
-void paint_map(QPainter& painter, const MapScene& scene) {
-    painter.fillRect(QRect(0, 0, scene.plot.left + scene.plot.right, scene.plot.client_height), Qt::white);
-    painter.setFont(scene.font);
-    painter.setBackgroundMode(Qt::TransparentMode);
-    if (scene.mode == MapMode::Relief) draw_relief(painter, scene);
-    if (scene.mode == MapMode::Coastline) {
-        draw_coastlines(painter, scene);
-        draw_regions(painter, scene);
+MapGeometry map_geometry(const MapScene& scene) {
+    MapGeometry g;
+    const bool overlay = overlay_shown(scene);
+    const bool coastlines = scene.mode == MapMode::Coastline;
+    g.great_circles.resize(overlay && scene.azimuth_lines ? scene.azimuths.size() : 0);
+    g.circles.resize(scene.stations.size());
+    const std::size_t circles_from = 1 + g.great_circles.size();
+    parallel_for(circles_from + (overlay ? g.circles.size() : 0), [&](std::size_t task) {
+        if (task == 0) {
+            if (coastlines) g.coastlines = coastline_lines(scene.view, scene.plot, scene.coastlines);
+        } else if (task < circles_from) {
+            const MapAzimuth& a = scene.azimuths[task - 1];
+            g.great_circles[task - 1] = great_circle_lines(scene.view, scene.plot, a.latitude, a.longitude, a.azimuth);
+        } else {
+            const MapStation& st = scene.stations[task - circles_from];
+            g.circles[task - circles_from] =
+                distance_circle(scene.view, scene.plot, st.latitude, st.longitude, st.distance);
+        }
+    });
+    return g;
+}
+
+void paint_map(QPainter& painter, const MapScene& scene, const MapGeometry& geometry) {
+    paint_base(painter, scene, geometry);
+    if (overlay_shown(scene)) draw_overlay(painter, scene, geometry);
+}
+
+void paint_map(QPainter& painter, const MapScene& scene) { paint_map(painter, scene, map_geometry(scene)); }
+
+void paint_map_image(QImage& image, const MapScene& scene) {
+    const MapGeometry geometry = map_geometry(scene);
+    if (!overlay_shown(scene)) {
+        QPainter painter(&image);
+        paint_base(painter, scene, geometry);
+        return;
     }
-    if (flat(scene.view) || plot_width(scene.plot) < 20 || plot_height(scene.plot) < 20) return;
-    draw_overlay(painter, scene);
+    QImage overlay(image.size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
+    parallel_for(2, [&](std::size_t layer) {
+        QPainter painter(layer == 0 ? &image : &overlay);
+        if (layer == 0) {
+            paint_base(painter, scene, geometry);
+        } else {
+            painter.setFont(scene.font);
+            painter.setBackgroundMode(Qt::TransparentMode);
+            draw_overlay(painter, scene, geometry);
+        }
+    });
+    QPainter painter(&image);
+    painter.drawImage(0, 0, overlay);
 }
 
 }  // namespace kro

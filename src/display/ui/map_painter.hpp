@@ -56,8 +56,28 @@ struct MapScene {
     double pixels_per_mm_y = 4.0;
 };
 
+// The scene in pixels: the lines of the map file, one great circle per
+// azimuth and one distance circle per station, each left empty where the
+// scene does not draw it.
+struct MapGeometry {
+    CoastlineLines coastlines;
+    std::vector<std::vector<PixelLine>> great_circles;
+    std::vector<std::optional<DistanceCircle>> circles;
+};
+// Computed on all cores: the coastlines, each great circle and each
+// distance circle are separate pieces of work.
+MapGeometry map_geometry(const MapScene& scene);
+
 // Fills `painter`'s device (of the client size the scene's plot was made
 // for) white and draws the scene on it.
+void paint_map(QPainter& painter, const MapScene& scene, const MapGeometry& geometry);
 void paint_map(QPainter& painter, const MapScene& scene);
+
+// The same picture in `image` (of the client size) from one geometry, the
+// ground (coastlines, relief, regions) and the overlay (great circles,
+// stations, grid, labels) painted at once on two cores, the overlay on a
+// transparent layer laid over the ground afterwards. Only the blending of
+// smoothed text edges may round a unit differently from paint_map.
+void paint_map_image(QImage& image, const MapScene& scene);
 
 }  // namespace kro

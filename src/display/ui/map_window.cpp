@@ -141,9 +141,7 @@ void MapWindow::redraw() {
         return;
     }
     picture_ = QImage(client, QImage::Format_RGB32);
-    QPainter painter(&picture_);
-    paint_map(painter, scene(client));
-    painter.end();
+    paint_map_image(picture_, scene(client));
     update();
 }
 
