@@ -68,7 +68,7 @@ void BM_MseedBareRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_MseedBareRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MseedBareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MseedReadAndDecode(benchmark::State& state) {
     const std::string& path = test_file();
@@ -82,6 +82,6 @@ void BM_MseedReadAndDecode(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_MseedReadAndDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MseedReadAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <tuple>
 
+#include "core/parallel_for.hpp"
+
 namespace kro {
 
 namespace {
@@ -28,21 +30,20 @@ struct MsrDeleter {
 };
 using MsrPtr = std::unique_ptr<MSRecord, MsrDeleter>;
 
+// What a record's header says: its channel, first sample, rate and count.
 struct Record {
     std::string network, station, location, channel;
     EpochTime start = 0;
     double sps = 0;
-    std::vector<float> samples;
-    std::size_t offset = 0;
+    std::size_t samples = 0;
 };
 
 std::string offset_text(std::size_t offset) { return "The record at byte " + std::to_string(offset); }
 
-// The samples of a decoded record as floats; false for text records and
-// non-finite values.
-bool record_samples(const MSRecord& msr, std::vector<float>& out, std::string& why) {
+// The samples of a decoded record as floats into `out` (room for exactly
+// msr.numsamples); false for text records and non-finite values.
+bool record_samples(const MSRecord& msr, float* out, std::string& why) {
     const auto n = static_cast<std::size_t>(msr.numsamples);
-    out.resize(n);
     switch (msr.sampletype) {
         case 'i': {
             const auto* v = static_cast<const std::int32_t*>(msr.datasamples);
@@ -104,77 +105,117 @@ std::string data_fault(const MSRecord& msr, int length) {
     return {};
 }
 
-// Decodes the record at `offset`; gives the bytes it took, or 0 when
-// decoding has to stop there.
-// `previous` is the length of the record before, 0 at the start.
-std::size_t decode_record(std::string& buffer, std::size_t offset, std::size_t previous, MseedContent& out,
-                          std::vector<Record>& records) {
-    char* at = buffer.data() + offset;
-    const std::size_t left = buffer.size() - offset;
-    const int chunk = static_cast<int>(std::min<std::size_t>(left, std::numeric_limits<int>::max()));
-    const int length = ms_detect(at, chunk);
+// A record found by the scan: where it lies, and why it is not used (""
+// when it is).
+struct Slot {
+    std::size_t offset = 0;
+    int length = 0;
+    std::string problem;
+    Record record;
+    bool used = false;
+    float* destination = nullptr;  // where its samples go in their run
+};
+
+// Finds the record at `offset` and checks its header; gives the bytes it
+// takes, or 0 when reading has to stop there (the problem then says why).
+// `previous` is the length of the record before, 0 at the start. `header`
+// is reused from record to record.
+std::size_t scan_record(std::string_view bytes, std::size_t offset, std::size_t previous, MsrPtr& header,
+                        std::vector<char>& scratch, Slot& slot) {
+    slot.offset = offset;
+    const std::size_t left = bytes.size() - offset;
+    // libmseed reads from a writable buffer: each record is copied to a
+    // scratch buffer of its own rather than the whole file at once.
+    // The length is found in the first few kilobytes (blockette 1000); a
+    // record without one is measured by libmseed to the next header, up to
+    // the largest record length.
+    int length = 0;
+    for (const std::size_t window : {std::size_t{8192}, std::size_t{1} << 20}) {
+        const std::size_t probe = std::min(left, window);
+        scratch.assign(bytes.data() + offset, bytes.data() + offset + probe);
+        length = ms_detect(scratch.data(), static_cast<int>(probe));
+        if (length != 0 || probe == left) break;
+    }
     if (length < 0 && left < previous) {
         // Too few bytes for another record of the file's length: the last
         // record lost its beginning or its end.
-        out.problems.push_back(offset_text(offset) + " is cut short: " + std::to_string(left) +
-                               " bytes are left, fewer than a record of " + std::to_string(previous) +
-                               ", and they begin with no record header; the records before it are kept");
+        slot.problem = offset_text(offset) + " is cut short: " + std::to_string(left) +
+                       " bytes are left, fewer than a record of " + std::to_string(previous) +
+                       ", and they begin with no record header; the records before it are kept";
         return 0;
     }
     if (length < 0) {
-        out.problems.push_back(offset_text(offset) + " is not a MiniSEED record; the rest of the file (" +
-                               std::to_string(left) + " bytes) is not read");
+        slot.problem = offset_text(offset) + " is not a MiniSEED record; the rest of the file (" +
+                       std::to_string(left) + " bytes) is not read";
         return 0;
     }
     if (length == 0 || static_cast<std::size_t>(length) > left) {
-        out.problems.push_back(offset_text(offset) + " is cut short: " + std::to_string(left) + " bytes are left" +
-                               (length > 0 ? " of its " + std::to_string(length) : std::string()) +
-                               "; the records before it are kept");
+        slot.problem = offset_text(offset) + " is cut short: " + std::to_string(left) + " bytes are left" +
+                       (length > 0 ? " of its " + std::to_string(length) : std::string()) +
+                       "; the records before it are kept";
         return 0;
     }
+    slot.length = length;
+    if (scratch.size() < static_cast<std::size_t>(length))  // a record longer than the probe
+        scratch.assign(bytes.data() + offset, bytes.data() + offset + length);
     // The header first: libmseed's fixed-width decoders trust the sample
     // count and would read past the record when it claims more samples
     // than the record holds.
-    MSRecord* header_only = nullptr;
-    int status = msr_parse(at, length, &header_only, length, 0, 0);
-    MsrPtr header(header_only);
-    if (status == MS_NOERROR && header) {
-        if (const std::string why = data_fault(*header, length); !why.empty()) {
-            out.problems.push_back(offset_text(offset) + " " + why + "; it is skipped");
-            return static_cast<std::size_t>(length);
-        }
-    }
-    MSRecord* raw = nullptr;
-    if (status == MS_NOERROR) status = msr_parse(at, length, &raw, length, 1, 0);
-    MsrPtr msr(raw);
+    MSRecord* msr = header.release();
+    const int status = msr_parse(scratch.data(), length, &msr, length, 0, 0);
+    header.reset(msr);
     if (status != MS_NOERROR || !msr) {
-        out.problems.push_back(offset_text(offset) + " cannot be decoded (" +
-                               std::string(status < 0 ? ms_errorstr(status) : "incomplete record") + "); it is skipped");
+        slot.problem = offset_text(offset) + " cannot be decoded (" +
+                       std::string(status < 0 ? ms_errorstr(status) : "incomplete record") + "); it is skipped";
         return static_cast<std::size_t>(length);
     }
-    Record r;
+    if (const std::string why = data_fault(*msr, length); !why.empty()) {
+        slot.problem = offset_text(offset) + " " + why + "; it is skipped";
+        return static_cast<std::size_t>(length);
+    }
+    if (msr->samplecnt == 0) return static_cast<std::size_t>(length);  // no samples: nothing to keep
+    Record& r = slot.record;
     r.network = msr->network;
     r.station = msr->station;
     r.location = msr->location;
     r.channel = msr->channel;
-    r.offset = offset;
     r.start = static_cast<double>(msr->starttime) / HPTMODULUS;
-    r.sps = msr_samprate(msr.get());
-    std::string why;
-    if (msr->numsamples == 0) return static_cast<std::size_t>(length);  // no samples: nothing to keep
-    if (!record_samples(*msr, r.samples, why)) {
-        out.problems.push_back(offset_text(offset) + " (" + r.network + "." + r.station + "." + r.location + "." +
-                               r.channel + ") " + why + "; it is skipped");
+    r.sps = msr_samprate(msr);
+    r.samples = static_cast<std::size_t>(msr->samplecnt);
+    if (msr->encoding == DE_ASCII) {
+        slot.problem = offset_text(offset) + " (" + r.network + "." + r.station + "." + r.location + "." +
+                       r.channel + ") holds text, not samples; it is skipped";
         return static_cast<std::size_t>(length);
     }
     if (!std::isfinite(r.sps) || r.sps <= 0 || r.sps > 1e6 || !is_valid_time(r.start)) {
-        out.problems.push_back(offset_text(offset) + " (" + r.network + "." + r.station + "." + r.location + "." +
-                               r.channel + ") has no usable rate or start time; it is skipped");
+        slot.problem = offset_text(offset) + " (" + r.network + "." + r.station + "." + r.location + "." +
+                       r.channel + ") has no usable rate or start time; it is skipped";
         return static_cast<std::size_t>(length);
     }
-    ++out.records;
-    records.push_back(std::move(r));
+    slot.used = true;
     return static_cast<std::size_t>(length);
+}
+
+// Decodes the samples of a record the scan accepted into its place in its
+// run; on a failure the slot is no longer used and says why. `msr_holder`
+// and `scratch` are reused from record to record.
+void decode_record(std::string_view bytes, Slot& slot, MsrPtr& msr_holder, std::vector<char>& scratch) {
+    scratch.assign(bytes.data() + slot.offset, bytes.data() + slot.offset + slot.length);
+    MSRecord* msr = msr_holder.release();
+    const int status = msr_parse(scratch.data(), slot.length, &msr, slot.length, 1, 0);
+    msr_holder.reset(msr);
+    const Record& r = slot.record;
+    const std::string name = " (" + r.network + "." + r.station + "." + r.location + "." + r.channel + ")";
+    std::string why;
+    if (status != MS_NOERROR || !msr)
+        why = "cannot be decoded (" + std::string(status < 0 ? ms_errorstr(status) : "incomplete record") + ")";
+    else if (static_cast<std::size_t>(msr->numsamples) != r.samples)
+        why = "decodes to " + std::to_string(msr->numsamples) + " samples where its header says " +
+              std::to_string(r.samples);
+    else if (record_samples(*msr, slot.destination, why))
+        return;
+    slot.problem = offset_text(slot.offset) + name + " " + why + "; it is skipped";
+    slot.used = false;
 }
 
 // Whether `r` continues the run that begins with record `head` and holds
@@ -198,6 +239,32 @@ bool whole_counts(const std::vector<float>& samples) {
     });
 }
 
+// The runs of the used records: their slots in channel and time order,
+// split where a record does not continue the one before.
+std::vector<std::vector<Slot*>> find_runs(std::vector<Slot>& slots) {
+    std::vector<Slot*> order;
+    for (Slot& slot : slots)
+        if (slot.used) order.push_back(&slot);
+    std::stable_sort(order.begin(), order.end(), [](const Slot* a, const Slot* b) {
+        const Record& x = a->record;
+        const Record& y = b->record;
+        return std::tie(x.network, x.station, x.location, x.channel, x.start) <
+               std::tie(y.network, y.station, y.location, y.channel, y.start);
+    });
+    std::vector<std::vector<Slot*>> runs;
+    std::size_t run_samples = 0;
+    for (Slot* slot : order) {
+        if (!runs.empty() && continues(runs.back().front()->record, run_samples, slot->record)) {
+            runs.back().push_back(slot);
+            run_samples += slot->record.samples;
+            continue;
+        }
+        runs.push_back({slot});
+        run_samples = slot->record.samples;
+    }
+    return runs;
+}
+
 }  // namespace
 
 bool looks_like_mseed(std::string_view bytes) {
@@ -211,50 +278,64 @@ Status read_mseed(std::string_view bytes, MseedContent& out) {
     silence_libmseed();
     out = {};
     if (!looks_like_mseed(bytes)) return Status::failure("The file is not MiniSEED: it does not begin with a record");
-    std::string buffer(bytes);  // libmseed decodes from a writable buffer
-    std::vector<Record> records;
-    for (std::size_t offset = 0, used = 0; offset < buffer.size(); offset += used) {
-        used = decode_record(buffer, offset, used, out, records);
-        if (used == 0) break;
+    // The headers are read first, in file order: they give every record's
+    // channel, time and sample count, so the runs are laid out at their
+    // final sizes before any data is decoded. The records' data are then
+    // decoded on all cores straight into their places in the runs.
+    std::vector<Slot> slots;
+    {
+        MsrPtr header;
+        std::vector<char> scratch;
+        for (std::size_t offset = 0, used = 0; offset < bytes.size(); offset += used) {
+            slots.emplace_back();
+            used = scan_record(bytes, offset, used, header, scratch, slots.back());
+            if (used == 0) break;
+        }
     }
-    if (records.empty())
+    // A record whose data then fail to decode leaves its run: the runs are
+    // laid out again without it (a damaged file's rare case).
+    std::vector<std::vector<Slot*>> runs;
+    for (bool all_decoded = false; !all_decoded;) {
+        runs = find_runs(slots);
+        out.runs.clear();
+        out.runs.resize(runs.size());
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            std::size_t count = 0;
+            for (const Slot* slot : runs[k]) count += slot->record.samples;
+            out.runs[k].samples.resize(count);
+            float* at = out.runs[k].samples.data();
+            for (Slot* slot : runs[k]) {
+                slot->destination = at;
+                at += slot->record.samples;
+            }
+        }
+        std::vector<Slot*> work;
+        for (const auto& run : runs) work.insert(work.end(), run.begin(), run.end());
+        constexpr std::size_t kRecordsPerTask = 64;
+        parallel_for((work.size() + kRecordsPerTask - 1) / kRecordsPerTask, [&](std::size_t task) {
+            MsrPtr msr;
+            std::vector<char> scratch;
+            const std::size_t end = std::min(work.size(), (task + 1) * kRecordsPerTask);
+            for (std::size_t i = task * kRecordsPerTask; i < end; ++i) decode_record(bytes, *work[i], msr, scratch);
+        });
+        all_decoded = std::all_of(work.begin(), work.end(), [](const Slot* slot) { return slot->used; });
+    }
+    for (Slot& slot : slots) {
+        if (!slot.problem.empty()) out.problems.push_back(std::move(slot.problem));
+        if (slot.used) ++out.records;
+    }
+    if (runs.empty())
         return Status::failure(out.problems.empty() ? "The MiniSEED file holds no samples"
                                                     : "The MiniSEED file holds no usable record: " + out.problems.front());
-    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
-        return std::tie(a.network, a.station, a.location, a.channel, a.start) <
-               std::tie(b.network, b.station, b.location, b.channel, b.start);
-    });
-    // Runs are found first and filled after, each at its final size: a
-    // day of records appended one by one would move its samples again and
-    // again.
-    std::vector<std::size_t> run_starts;  // index of the first record of each run
-    std::size_t run_samples = 0;          // of the run being found
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const Record& r = records[i];
-        if (!run_starts.empty() && continues(records[run_starts.back()], run_samples, r)) {
-            run_samples += r.samples.size();
-            continue;
-        }
-        run_starts.push_back(i);
-        run_samples = r.samples.size();
-    }
-    run_starts.push_back(records.size());
-    out.runs.reserve(run_starts.size() - 1);
-    for (std::size_t k = 0; k + 1 < run_starts.size(); ++k) {
-        Record& first = records[run_starts[k]];
-        WaveformSegment run;
-        std::size_t count = 0;
-        for (std::size_t i = run_starts[k]; i < run_starts[k + 1]; ++i) count += records[i].samples.size();
-        run.samples.reserve(count);
-        for (std::size_t i = run_starts[k]; i < run_starts[k + 1]; ++i)
-            run.samples.insert(run.samples.end(), records[i].samples.begin(), records[i].samples.end());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        Record& first = runs[k].front()->record;
+        WaveformSegment& run = out.runs[k];
         run.network = std::move(first.network);
         run.station = std::move(first.station);
         run.location = std::move(first.location);
         run.channel = std::move(first.channel);
         run.start = first.start;
         run.sps = first.sps;
-        out.runs.push_back(std::move(run));
     }
     return {};
 }
