@@ -1,6 +1,7 @@
-// Drawing 24 trace panes of one hour at 100 samples per second into an
-// offscreen image: the full rebuild of every pane's picture, and the
-// repaint that only copies the pictures.
+// Drawing 24 trace panes at 100 samples per second into an offscreen
+// image: the full rebuild of every pane's picture over an hour and over a
+// day, a zoom step within the day, and the repaint that only copies the
+// pictures.
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,80 @@ void BM_Repaint24Panes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Repaint24Panes)->Unit(benchmark::kMillisecond);
+
+// A day of 24 channels at 100 samples/s (8.64 million samples each, about
+// 830 MB): the full rebuild of every pane over the whole day and a zoom step
+// to half of it, each with a pass over the samples of every column
+// (range(0) = 0) and from the panes' min/max pyramids (range(0) = 1).
+struct DayStack {
+    std::vector<kro::KRODataBlockArray> data;
+    std::vector<kro::BlockPyramids> pyramids;
+    std::vector<kro::Limits> limits;
+    QImage picture{kWidth, kPaneHeight, QImage::Format_RGB32};
+    kro::TraceLook look;
+    std::vector<kro::ColumnPoint> scratch;
+
+    DayStack() {
+        constexpr double kDay = 86400.0;
+        kro::SyntheticChannelSource source(kStart, kDay, kStart + kDay / 2.0);
+        for (int i = 0; i < kPanes; ++i) {
+            kro::ChannelDescription c;
+            c.sta = "ST" + std::to_string(i / 3);
+            c.chan = std::string("HH") + "ZNE"[i % 3];
+            c.sps = 100.0;
+            data.emplace_back();
+            source.load(c, kStart, kDay, data.back());
+            limits.push_back(kro::displayed_limits(kro::raw_limits_for_rebuild({}, data.back())));
+        }
+        pyramids.resize(kPanes);
+        look.label_font = QGuiApplication::font();
+    }
+
+    void rebuild(double span, bool with_pyramids) {
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            kro::TraceScale scale;
+            scale.g = kro::pane_geometry(kWidth, kPaneHeight, 13);
+            scale.span_start = kStart + (86400.0 - span) / 2.0;
+            scale.span_length = span;
+            scale.limits = limits[i];
+            picture.fill(Qt::white);
+            QPainter p(&picture);
+            kro::paint_raw_picture(p, scale, data[i], look, scratch, with_pyramids ? &pyramids[i] : nullptr);
+        }
+    }
+};
+
+DayStack& day_stack() {
+    static DayStack stack;
+    return stack;
+}
+
+void BM_FullRebuild24PanesOneDay(benchmark::State& state) {
+    DayStack& stack = day_stack();
+    const bool with_pyramids = state.range(0) == 1;
+    stack.rebuild(86400.0, with_pyramids);  // builds the pyramids once, as the first drawing of a pane does
+    for (auto _ : state) stack.rebuild(86400.0, with_pyramids);
+}
+BENCHMARK(BM_FullRebuild24PanesOneDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ZoomStep24PanesOneDay(benchmark::State& state) {
+    DayStack& stack = day_stack();
+    const bool with_pyramids = state.range(0) == 1;
+    stack.rebuild(86400.0, with_pyramids);
+    for (auto _ : state) stack.rebuild(43200.0, with_pyramids);
+}
+BENCHMARK(BM_ZoomStep24PanesOneDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Building the pyramids of the 24 channels, once per load.
+void BM_BuildPyramids24PanesOneDay(benchmark::State& state) {
+    DayStack& stack = day_stack();
+    for (auto _ : state)
+        for (const auto& channel : stack.data) {
+            kro::MinMaxPyramid pyramid(channel.block(0).samples);
+            benchmark::DoNotOptimize(&pyramid);
+        }
+}
+BENCHMARK(BM_BuildPyramids24PanesOneDay)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 namespace kro {
 
@@ -18,8 +19,12 @@ PaneGeometry pane_geometry(int width, int height, int text_height) {
     return g;
 }
 
+// Columns of fewer samples are scanned directly: the pyramid's two ends
+// cost about as much.
+constexpr std::int64_t kPyramidColumn = 256;
+
 void reduce_columns(std::span<const float> samples, EpochTime start, double interval, const TraceScale& scale,
-                    EpochTime stop_time, std::vector<ColumnPoint>& out) {
+                    EpochTime stop_time, std::vector<ColumnPoint>& out, const MinMaxPyramid* pyramid) {
     const auto n = static_cast<std::int64_t>(samples.size());
     if (n == 0 || scale.span_length <= 0.0 || scale.limits.max <= scale.limits.min) return;
     const PaneGeometry& g = scale.g;
@@ -69,12 +74,18 @@ void reduce_columns(std::span<const float> samples, EpochTime start, double inte
             while (end > k + 1 && column_at(end - 1) != x) --end;
             while (end < last && column_at(end) == x) ++end;
         }
-        const auto first = samples.begin() + k;
-        const auto [lo, hi] = std::minmax_element(first, samples.begin() + end);
+        float lo = 0.0F, hi = 0.0F;
+        if (pyramid && end - k >= kPyramidColumn) {
+            std::tie(lo, hi) = pyramid->minmax(samples, static_cast<std::size_t>(k), static_cast<std::size_t>(end));
+        } else {
+            const auto [l, h] = std::minmax_element(samples.begin() + k, samples.begin() + end);
+            lo = *l;
+            hi = *h;
+        }
         have_column = true;
         column = x;
-        low = row_of(*lo);
-        high = row_of(*hi);
+        low = row_of(lo);
+        high = row_of(hi);
         last_x = x;
         last_row = row_of(samples[static_cast<std::size_t>(end - 1)]);
         k = end;

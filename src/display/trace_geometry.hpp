@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/time.hpp"
+#include "display/minmax_pyramid.hpp"
 #include "display/trace_view.hpp"
 
 namespace kro {
@@ -72,8 +73,11 @@ struct ColumnPoint {
 // highest point (one point when they coincide); columns at x <= 0 give
 // nothing; the last sample's point ends the line. Samples at or after
 // `stop_time` are not drawn; columns right of the pane stop the run.
+// With `pyramid` (built on `samples`) the lowest and highest sample of a
+// column come from it instead of a pass over the column's samples: the
+// same points, at a cost that no longer grows with the samples per column.
 void reduce_columns(std::span<const float> samples, EpochTime start, double interval, const TraceScale& scale,
-                    EpochTime stop_time, std::vector<ColumnPoint>& out);
+                    EpochTime stop_time, std::vector<ColumnPoint>& out, const MinMaxPyramid* pyramid = nullptr);
 
 // A label of the time axis: its time (whole seconds), x and text.
 struct AxisLabel {

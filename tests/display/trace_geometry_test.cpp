@@ -142,6 +142,57 @@ TEST(ReduceColumns, RunsGiveTheSamePointsAsTheSampleBySampleRule) {
     }
 }
 
+// The pyramid answers any run with the smallest and largest of its samples:
+// runs inside one group, across group edges, from the first sample, to the
+// last, of series whose length is not a multiple of a group.
+TEST(MinMaxPyramid, AnswersEveryRunAsAPassOverItWould) {
+    std::mt19937 random(777);
+    std::normal_distribution<float> noise(0.0f, 100.0f);
+    for (const std::size_t n : {std::size_t{1}, std::size_t{64}, std::size_t{65}, std::size_t{1000},
+                                std::size_t{4096}, std::size_t{100003}}) {
+        std::vector<float> samples(n);
+        for (auto& v : samples) v = noise(random);
+        const MinMaxPyramid pyramid(samples);
+        ASSERT_TRUE(pyramid.built_on(samples));
+        std::uniform_int_distribution<std::size_t> at(0, n - 1);
+        std::vector<std::pair<std::size_t, std::size_t>> runs = {{0, n}, {n - 1, n}, {0, 1}};
+        for (int i = 0; i < 2000; ++i) {
+            std::size_t a = at(random), b = at(random);
+            if (a > b) std::swap(a, b);
+            runs.emplace_back(a, b + 1);
+        }
+        for (const auto& [first, last] : runs) {
+            const auto [lo, hi] = std::minmax_element(samples.begin() + static_cast<std::ptrdiff_t>(first),
+                                                      samples.begin() + static_cast<std::ptrdiff_t>(last));
+            const auto [low, high] = pyramid.minmax(samples, first, last);
+            ASSERT_EQ(low, *lo) << n << " [" << first << ", " << last << ")";
+            ASSERT_EQ(high, *hi) << n << " [" << first << ", " << last << ")";
+        }
+    }
+}
+
+// A day at 100 samples/s drawn at every zoom from the whole day to a few
+// seconds gives the same points with the pyramid as without.
+TEST(MinMaxPyramid, ReducedColumnsEqualTheDirectPassAtEveryZoom) {
+    std::mt19937 random(99);
+    std::normal_distribution<float> noise(0.0f, 40.0f);
+    std::vector<float> day(8'640'000);
+    for (std::size_t i = 0; i < day.size(); ++i)
+        day[i] = noise(random) + 30.0f * std::sin(static_cast<float>(i) * 1e-4f);
+    const MinMaxPyramid pyramid(day);
+    TraceScale s = unit_scale();
+    s.g = pane_geometry(1601, 16 + 200 + 20, 12);
+    s.limits = {-150.0, 150.0};
+    for (double span = 86400.0; span >= 2.0; span /= 3.0) {
+        s.span_length = span;
+        s.span_start = 86400.0 / 2.0 - span / 2.0 + 0.37;
+        std::vector<ColumnPoint> direct, from_pyramid;
+        reduce_columns(day, 0.0, 0.01, s, s.span_start + span + 0.01, direct);
+        reduce_columns(day, 0.0, 0.01, s, s.span_start + span + 0.01, from_pyramid, &pyramid);
+        ASSERT_EQ(from_pyramid, direct) << "span " << span;
+    }
+}
+
 TEST(TimeAxis, LabelsEveryStepWithoutOverlap) {
     TraceScale s = unit_scale();
     s.span_start = 1296474900.5;  // 11:55:00.5

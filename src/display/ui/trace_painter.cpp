@@ -34,7 +34,7 @@ void draw_polyline(QPainter& p, const std::vector<ColumnPoint>& points) {
 }  // namespace
 
 void paint_raw_picture(QPainter& p, const TraceScale& scale, const KRODataBlockArray& data, const TraceLook& look,
-                       std::vector<ColumnPoint>& scratch) {
+                       std::vector<ColumnPoint>& scratch, BlockPyramids* pyramids) {
     const PaneGeometry& g = scale.g;
     const int axis_top = g.height - g.h - 1;
     // Plot and axis area: light grey with a red outline.
@@ -72,10 +72,12 @@ void paint_raw_picture(QPainter& p, const TraceScale& scale, const KRODataBlockA
         p.setClipRect(g.left, g.plot_top_y(), g.right - g.left + 1, g.plot_bottom_y() - g.plot_top_y() + 1);
         p.setPen(kRawTraceColor);
         const EpochTime end = scale.span_start + scale.span_length;
-        for (const auto& block : data.blocks()) {
+        for (std::size_t i = 0; i < data.count(); ++i) {
+            const KRODataBlock& block = data.block(i);
             if (block.sps <= 0.0 || block.end() <= scale.span_start || block.start >= end) continue;
             scratch.clear();
-            reduce_columns(block.samples, block.start, 1.0 / block.sps, scale, end + 1.0 / block.sps, scratch);
+            reduce_columns(block.samples, block.start, 1.0 / block.sps, scale, end + 1.0 / block.sps, scratch,
+                           pyramids ? &pyramids->of(i, block.samples) : nullptr);
             draw_polyline(p, scratch);
         }
         p.restore();

@@ -25,8 +25,10 @@ inline const QColor kGridColor(32, 32, 32);
 
 // The raw picture over the whole pane below the title strip. `scale` holds
 // the displayed raw limits. `scratch` is reused between calls.
+// `pyramids` (of `data`'s blocks, when given) spare the pass over every
+// sample of a long span.
 void paint_raw_picture(QPainter& p, const TraceScale& scale, const KRODataBlockArray& data, const TraceLook& look,
-                       std::vector<ColumnPoint>& scratch);
+                       std::vector<ColumnPoint>& scratch, BlockPyramids* pyramids = nullptr);
 
 // The processed trace in red with its "%.2f" labels: sample i at
 // span start + offset + i * interval, scaled to `scale.limits`.

@@ -103,6 +103,7 @@ void TracePane::reload() {
     processed_rate_ = 0.0;
     processed_offset_ = 0.0;
     data_.clear();
+    raw_pyramids_.clear();
     data_.set_names(channel_.sta, channel_.chan);
     if (!env_.source) return;
     if (Status s = env_.source->load(channel_, view_.span_start, view_.span_length, data_); !s && env_.messenger)
@@ -122,7 +123,7 @@ void TracePane::rebuild() {
     raw_picture_.fill(palette().color(QPalette::Window));
     {
         QPainter p(&raw_picture_);
-        paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_);
+        paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_, &raw_pyramids_);
     }
     if (formula_trace_) {
         if (env_.hooks && env_.hooks->reprocess) env_.hooks->reprocess(*this);
@@ -142,7 +143,7 @@ void TracePane::redraw_at_current_scale() {
     if (raw_picture_.isNull()) return rebuild();
     raw_picture_.fill(palette().color(QPalette::Window));
     QPainter p(&raw_picture_);
-    paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_);
+    paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_, &raw_pyramids_);
     p.end();
     update();
 }

@@ -249,6 +249,7 @@ private:
     QImage raw_picture_;
     bool rebuilding_ = false;
     std::vector<ColumnPoint> scratch_;
+    BlockPyramids raw_pyramids_;  // of data_'s blocks, for long spans
 
     Gesture gesture_ = Gesture::None;
     QPoint press_;
