@@ -9,6 +9,7 @@
 
 #include "cli/options.hpp"
 #include "cli/session.hpp"
+#include "cli/terminal_progress.hpp"
 #include "core/config.hpp"
 #include "data/css_import.hpp"
 #include "data/waveform_import.hpp"
@@ -134,8 +135,9 @@ int run_import(const std::vector<std::string>& input, Env& env) {
     if (!session.open_databases()) return kExitFailure;
     StationTable table;
     if (!session.load_stations(table)) return kExitFailure;
+    const auto progress = TerminalProgress::if_terminal(env.err, "Importing files");
     const WaveformImportResult result =
-        import_waveform_files(args, table, data_folder, session.database().main(), env.messenger);
+        import_waveform_files(args, table, data_folder, session.database().main(), env.messenger, progress.get());
     if (result.temporaries_removed > 0)
         env.err << "Removed " << result.temporaries_removed << " temporary file(s) that a stopped import left in "
                 << data_folder << '\n';

@@ -137,7 +137,8 @@ bool map_to_station_table(const StationTable& stations, const WaveformSegment& r
 }
 
 WaveformImportResult import_waveform_files(const std::vector<std::string>& paths, const StationTable& stations,
-                                           const std::string& data_folder, Connection& main, Messenger& messenger) {
+                                           const std::string& data_folder, Connection& main, Messenger& messenger,
+                                           Progress* progress) {
     WaveformImportResult result;
     StoreLock lock;
     std::set<std::string> left_out;
@@ -147,8 +148,17 @@ WaveformImportResult import_waveform_files(const std::vector<std::string>& paths
             throw ImportStop{ready.message()};
         result.temporaries_removed = prepared.temporaries_removed;
         result.orphans = prepared.orphans;
-        for (const std::string& file : expand(paths, result))
+        const std::vector<std::string> files = expand(paths, result);
+        const auto total = static_cast<std::int64_t>(files.size());
+        for (std::int64_t i = 0; i < total; ++i) {
+            const std::string& file = files[static_cast<std::size_t>(i)];
+            if (progress && !progress->step(i, total, file)) {
+                result.cancelled = true;
+                break;
+            }
             import_file(file, stations, data_folder, main, result, left_out);
+        }
+        if (progress && !result.cancelled) progress->step(total, total, {});
     } catch (const ImportStop& e) {
         result.stopped_by_error = true;
         messenger.message_box(e.text, kStandardCaption, MessageIcon::Error, MessageButtons::Ok);

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/progress.hpp"
 #include "data/data_block.hpp"
 #include "data/station_table.hpp"
 #include "data/waveform_segment.hpp"
@@ -49,6 +50,7 @@ struct WaveformImportResult {
     std::vector<std::string> warnings;     // damage inside imported files (cut records ...)
     std::vector<std::string> not_in_table; // NET.STA.LOC.CHA of runs left out, each once
     bool stopped_by_error = false;         // the error was shown; what came before stays
+    bool cancelled = false;                // stopped when asked, between two files
     int temporaries_removed = 0;
     int orphans = 0;
 };
@@ -61,7 +63,12 @@ struct WaveformImportResult {
 // all. A database error or a stored file that cannot be written is shown
 // with the error icon and stops the import; the files stored before it
 // stay.
+//
+// With `progress` the import reports each file before it starts on it and
+// stops there when asked (`cancelled`): every file stored before is whole,
+// with its rows.
 WaveformImportResult import_waveform_files(const std::vector<std::string>& paths, const StationTable& stations,
-                                           const std::string& data_folder, Connection& main, Messenger& messenger);
+                                           const std::string& data_folder, Connection& main, Messenger& messenger,
+                                           Progress* progress = nullptr);
 
 }  // namespace kro

@@ -87,8 +87,8 @@ protected:
         load_station_table(main, table, messenger, 0.0);
         return table;
     }
-    WaveformImportResult import(const std::vector<std::string>& paths) {
-        return import_waveform_files(paths, loaded(), ctx.settings.data_folder, main, messenger);
+    WaveformImportResult import(const std::vector<std::string>& paths, Progress* progress = nullptr) {
+        return import_waveform_files(paths, loaded(), ctx.settings.data_folder, main, messenger, progress);
     }
     // The samples from the reference's start to one and a half sample
     // intervals after its last (no data follows there), as the waveform
@@ -180,6 +180,44 @@ TEST_F(WaveformImportDb, BadFilesLeaveTheCatalogueAsItWas) {
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].sta, "HGN");
     EXPECT_EQ(rows[0].creater, "MSEED2KRO");
+}
+
+// Stopping an import between files keeps exactly the files finished before
+// it, each with all its rows, and leaves no file of the next behind.
+TEST_F(WaveformImportDb, CancelKeepsWholeFilesAndTheirRowsOnly) {
+    add_station("HGN", {"BHZ"});
+    add_station("BGLD", {"EHE"});
+    add_station("STA", {"Q"});
+    struct StopAfter final : Progress {
+        std::int64_t files;
+        std::vector<std::pair<std::int64_t, std::int64_t>> seen;
+        explicit StopAfter(std::int64_t n) : files(n) {}
+        bool step(std::int64_t done, std::int64_t total, std::string_view) override {
+            seen.emplace_back(done, total);
+            return done < files;
+        }
+    };
+    const std::vector<std::string> files = {(kData / "mseed/test.mseed").string(),
+                                            (kData / "mseed/gaps.mseed").string(),
+                                            (kData / "sac/test.sac.swap").string()};
+    StopAfter stop(2);
+    const WaveformImportResult result = import(files, &stop);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.stopped_by_error);
+    EXPECT_EQ(result.files_read, 2);
+    EXPECT_EQ(stop.seen, (std::vector<std::pair<std::int64_t, std::int64_t>>{{0, 3}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(read_filelist(main, {}).size(), 5U) << "test.mseed's run and gaps.mseed's four";
+    EXPECT_TRUE(read_filelist(main, filelist_of_station("STA")).empty());
+    std::size_t stored = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(store.path()))
+        if (entry.is_regular_file() && entry.path().extension() != ".lock") ++stored;
+    EXPECT_EQ(stored, 5U) << "one stored file per row, no temporary left";
+
+    StopAfter all(10);
+    const WaveformImportResult rest = import(files, &all);
+    EXPECT_FALSE(rest.cancelled);
+    EXPECT_EQ(rest.files_read, 3);
+    EXPECT_EQ(all.seen.back(), (std::pair<std::int64_t, std::int64_t>{3, 3}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "db/odbc.hpp"
 #include "display/ui/data_commands.hpp"
 #include "display/ui/main_frame.hpp"
+#include "display/ui/progress_dialog.hpp"
 #include "display/ui/trace_pane.hpp"
 #include "display/ui/waveform_window.hpp"
 #include "exchange/station_metadata.hpp"
@@ -71,16 +72,20 @@ void ForeignFormatCommands::import_files() {
 
 void ForeignFormatCommands::import_paths(const std::vector<std::string>& paths) {
     Messenger& messenger = *ws_.context.messenger;
-    WaveformImportResult result = import_waveform_files(paths, ws_.stations, ws_.context.settings.data_folder,
-                                                        ws_.database.main(), messenger);
-    if (!result.not_in_table.empty() && !result.stopped_by_error && offer_metadata(result.not_in_table)) {
+    auto import = [&] {
+        ProgressDialog progress(&frame_, "Importing files");
+        return import_waveform_files(paths, ws_.stations, ws_.context.settings.data_folder, ws_.database.main(),
+                                     messenger, &progress);
+    };
+    WaveformImportResult result = import();
+    if (!result.not_in_table.empty() && !result.stopped_by_error && !result.cancelled &&
+        offer_metadata(result.not_in_table)) {
         ws_.reload_stations(current_time());
-        result = import_waveform_files(paths, ws_.stations, ws_.context.settings.data_folder, ws_.database.main(),
-                                       messenger);
+        result = import();
     }
     if (const std::string report = import_report(result); !report.empty()) messenger.warning(report);
-    messenger.status_text(std::to_string(result.files_read) + " file(s) imported, " +
-                          std::to_string(result.files_written) + " trace(s) stored");
+    messenger.status_text((result.cancelled ? "Import stopped: " : "") + std::to_string(result.files_read) +
+                          " file(s) imported, " + std::to_string(result.files_written) + " trace(s) stored");
     if (frame_.data_commands()) frame_.data_commands()->show_inventory(result.inventory);
 }
 
