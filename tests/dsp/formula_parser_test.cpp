@@ -20,17 +20,17 @@ namespace {
 class FakeSources : public FormulaSources {
 public:
     std::map<int, FormulaValue> sets;
-    std::map<std::pair<int, TraceView>, FormulaValue> traces;
-    std::map<std::tuple<std::string, std::string, TraceView>, FormulaValue> channels;
+    std::map<std::pair<int, TraceDataView>, FormulaValue> traces;
+    std::map<std::tuple<std::string, std::string, TraceDataView>, FormulaValue> channels;
 
-    mutable std::vector<std::pair<int, TraceView>> trace_requests;
-    mutable std::vector<std::tuple<std::string, std::string, TraceView>> channel_requests;
+    mutable std::vector<std::pair<int, TraceDataView>> trace_requests;
+    mutable std::vector<std::tuple<std::string, std::string, TraceDataView>> channel_requests;
 
     FormulaValue data_set(int k) const override {
         const auto it = sets.find(k);
         return it == sets.end() ? FormulaValue::scalar(0) : it->second;
     }
-    FormulaValue trace(int k, TraceView view) const override {
+    FormulaValue trace(int k, TraceDataView view) const override {
         trace_requests.emplace_back(k, view);
         const auto it = traces.find({k, view});
         return it == traces.end() ? FormulaValue::scalar(0) : it->second;
@@ -40,7 +40,7 @@ public:
             if (std::get<0>(key) == station && std::get<1>(key) == channel) return true;
         return false;
     }
-    FormulaValue channel(std::string_view station, std::string_view channel, TraceView view) const override {
+    FormulaValue channel(std::string_view station, std::string_view channel, TraceDataView view) const override {
         channel_requests.emplace_back(std::string(station), std::string(channel), view);
         const auto it = channels.find({std::string(station), std::string(channel), view});
         return it == channels.end() ? FormulaValue::scalar(0) : it->second;
@@ -378,12 +378,12 @@ TEST(FormulaParser, TraceVariablesReachTheSourceWithTheirView) {
     struct Case {
         const char* text;
         int index;
-        TraceView view;
+        TraceDataView view;
     } cases[] = {
-        {"d3", 3, TraceView::Raw},      {"D0", 0, TraceView::Raw},
-        {"t0", 0, TraceView::Processed}, {"t23", 23, TraceView::Processed},
-        {"sd23", 23, TraceView::SelectedRaw}, {"SD5", 5, TraceView::SelectedRaw},
-        {"st1", 1, TraceView::SelectedProcessed},
+        {"d3", 3, TraceDataView::Raw},      {"D0", 0, TraceDataView::Raw},
+        {"t0", 0, TraceDataView::Processed}, {"t23", 23, TraceDataView::Processed},
+        {"sd23", 23, TraceDataView::SelectedRaw}, {"SD5", 5, TraceDataView::SelectedRaw},
+        {"st1", 1, TraceDataView::SelectedProcessed},
     };
     for (const auto& c : cases) {
         FakeSources sources;
@@ -400,17 +400,17 @@ TEST(FormulaParser, TraceVariablesReachTheSourceWithTheirView) {
 TEST(FormulaParser, StationChannelNamesReachTheSourceWithTheirView) {
     struct Case {
         const char* text;
-        TraceView view;
+        TraceDataView view;
     } cases[] = {
-        {"KIV:BHZ", TraceView::Raw},
-        {"kiv:bhz:t", TraceView::Processed},
-        {"Kiv:Bhz:S", TraceView::SelectedRaw},
-        {"KIV:BHZ:st", TraceView::SelectedProcessed},
+        {"KIV:BHZ", TraceDataView::Raw},
+        {"kiv:bhz:t", TraceDataView::Processed},
+        {"Kiv:Bhz:S", TraceDataView::SelectedRaw},
+        {"KIV:BHZ:st", TraceDataView::SelectedProcessed},
     };
     for (const auto& c : cases) {
         FakeSources sources;
-        for (TraceView view : {TraceView::Raw, TraceView::Processed, TraceView::SelectedRaw,
-                               TraceView::SelectedProcessed})
+        for (TraceDataView view : {TraceDataView::Raw, TraceDataView::Processed, TraceDataView::SelectedRaw,
+                               TraceDataView::SelectedProcessed})
             sources.channels[{"kiv", "bhz", view}] = FormulaValue::scalar(static_cast<double>(view));
         FormulaValue v;
         ASSERT_EQ(EvaluateFormula(c.text, v, sources), "") << c.text;
@@ -419,7 +419,7 @@ TEST(FormulaParser, StationChannelNamesReachTheSourceWithTheirView) {
             << c.text;
     }
     FakeSources sources;
-    sources.channels[{"kiv", "bhz", TraceView::Raw}] = FormulaValue::scalar(1);
+    sources.channels[{"kiv", "bhz", TraceDataView::Raw}] = FormulaValue::scalar(1);
     expect_errors(
         {
             {"kiv:bhz:x", "'kiv:bhz:x' - undefined variables or function (at character 1)"},
@@ -432,8 +432,8 @@ TEST(FormulaParser, StationChannelNamesReachTheSourceWithTheirView) {
 
 TEST(FormulaParser, CurrentStandsForTheCallersName) {
     FakeSources sources;
-    sources.traces[{3, TraceView::Raw}] = series({1, -2, 3}, 0.02);
-    sources.traces[{3, TraceView::Processed}] = series({9}, 1.0);
+    sources.traces[{3, TraceDataView::Raw}] = series({1, -2, 3}, 0.02);
+    sources.traces[{3, TraceDataView::Processed}] = series({9}, 1.0);
     struct Case {
         const char* text;
         const char* current;
@@ -503,7 +503,7 @@ TEST(FormulaParser, ResultsAHostCannotHoldAreRefused) {
 // Raw trace k: a sine of frequency k + 1 over 1,000 samples at 0.01 s.
 class SineTraces final : public FormulaSources {
 public:
-    FormulaValue trace(int k, TraceView) const override {
+    FormulaValue trace(int k, TraceDataView) const override {
         std::vector<double> samples(1000);
         for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(0.01 * double(i) * (k + 1));
         return series(std::move(samples), 0.01);

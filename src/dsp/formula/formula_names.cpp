@@ -25,16 +25,16 @@ std::optional<VariableName> channel_name(std::string_view name, const FormulaSou
     if (first == std::string_view::npos) return std::nullopt;
     const std::string_view station = name.substr(0, first);
     std::string_view channel = name.substr(first + 1);
-    TraceView view = TraceView::Raw;
+    TraceDataView view = TraceDataView::Raw;
     if (const std::size_t second = channel.find(':'); second != std::string_view::npos) {
         const std::string_view suffix = channel.substr(second + 1);
         channel = channel.substr(0, second);
         if (suffix == "t")
-            view = TraceView::Processed;
+            view = TraceDataView::Processed;
         else if (suffix == "s")
-            view = TraceView::SelectedRaw;
+            view = TraceDataView::SelectedRaw;
         else if (suffix == "st")
-            view = TraceView::SelectedProcessed;
+            view = TraceDataView::SelectedProcessed;
         else
             return std::nullopt;
     }
@@ -70,11 +70,11 @@ std::optional<VariableName> parse_variable_name(std::string_view name, const For
             return v;
         }
     }
-    static constexpr std::array<std::pair<std::string_view, TraceView>, 4> kTracePrefixes{{
-        {"d", TraceView::Raw},
-        {"t", TraceView::Processed},
-        {"sd", TraceView::SelectedRaw},
-        {"st", TraceView::SelectedProcessed},
+    static constexpr std::array<std::pair<std::string_view, TraceDataView>, 4> kTracePrefixes{{
+        {"d", TraceDataView::Raw},
+        {"t", TraceDataView::Processed},
+        {"sd", TraceDataView::SelectedRaw},
+        {"st", TraceDataView::SelectedProcessed},
     }};
     for (const auto& [prefix, view] : kTracePrefixes) {
         if (!name.starts_with(prefix)) continue;

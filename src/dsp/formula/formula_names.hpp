@@ -27,7 +27,7 @@ struct VariableName {
     Kind kind = Kind::Constant;
     double constant = 0;  // Constant
     int index = 0;        // DataSet, Trace
-    TraceView view = TraceView::Raw;  // Trace, Channel
+    TraceDataView view = TraceDataView::Raw;  // Trace, Channel
     std::string station, channel;     // Channel
 };
 
