@@ -221,7 +221,9 @@ TEST(RecentFormulas, FailedWriteLeavesTheProfileAsItWas) {
     TempFolder dir;
     ProfileFile profile;
     profile.parse("[Formulas list]\nformula1=old\n");
-    profile.set_path(dir.file("missing-folder/KRO.INI"));
+    // The folder of the profile is a regular file: nothing can be written there.
+    write(dir.file("plain-file"), "x");
+    profile.set_path(dir.file("plain-file/KRO.INI"));
     EXPECT_FALSE(write_recent_formulas(profile, {"new"}).ok());
     EXPECT_EQ(read_recent_formulas(profile), std::vector<std::string>{"old"});
 }

@@ -13,9 +13,9 @@ FormulaCommands::FormulaCommands(WaveformWindow& window, CommandDispatcher& disp
 void FormulaCommands::install() {
     auto on = [this](int id, std::function<void()> f) { dispatcher_.register_handler(Receiver::Waveform, id, std::move(f)); };
     on(33145, [this] {
-        if (TracePane::busy) return;
-        const auto targets = window_.command_targets();
-        if (!targets.empty()) open_constructor(window_, targets);
+        // Opens without active panes too (to compose and save formulas);
+        // "Apply" then says in the status bar that no pane is active.
+        if (!TracePane::busy) open_constructor(window_, window_.active_panes());
     });
     for (int k = 0; k < kSavedFormulaCommands; ++k)
         on(kFirstSavedFormulaCommand + k, [this, k] {
