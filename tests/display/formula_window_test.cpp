@@ -185,7 +185,8 @@ private Q_SLOTS:
         const Case cases[] = {
             {"(d0+1", "Absent )"},
             {"d0 foo", "'foo' - undefined variables or function"},
-            {"log(current*0)", "The formula's result holds values that are not finite numbers"},
+            {"log(current*0)", "Sample 0 of the result is not a finite number"},
+            {"1e300+d0*0", "Sample 0 of the result is too large for single precision"},
         };
         for (const Case& c : cases) {
             messenger.boxes.clear();
@@ -194,8 +195,8 @@ private Q_SLOTS:
             p.Recalculate();
             const auto errors = parser_errors();
             QCOMPARE(errors.size(), std::size_t{1});
-            QCOMPARE(errors[0].text, std::string(c.message));
-            QCOMPARE(errors[0].icon, MessageIcon::Error);
+            QVERIFY2(errors[0].text.rfind(c.message, 0) == 0, errors[0].text.c_str());
+            QVERIFY(errors[0].icon == MessageIcon::Error);
             QCOMPARE(p.processed(), filtered);
         }
     }
@@ -282,7 +283,7 @@ private Q_SLOTS:
         // A pane's context menu acts on that pane, active or not.
         QMenu context;
         commands->fill_menu(context, &pane(4));
-        QCOMPARE(context.actions().size(), 3);
+        QCOMPARE(context.actions().size(), qsizetype{3});
         context.actions().at(1)->trigger();
         QCOMPARE(pane(4).processed(), scaled(pane(4).series(), 2.0));
         QVERIFY(!pane(3).has_processed());

@@ -24,7 +24,7 @@ FormulaNameDialog::FormulaNameDialog(Messenger& messenger, QWidget* parent) : QD
 QString FormulaNameDialog::name() const {
     const QString text = name_->text();
     qsizetype first = 0;
-    while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
+    while (first < text.size() && (text[first] == u' ' || text[first] == u'\t')) ++first;
     return text.mid(first);
 }
 
