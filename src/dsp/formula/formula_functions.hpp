@@ -102,7 +102,8 @@ enum class Wave { Sine, Cosine, Line };
 Result generate(Wave kind, long long points, double spacing, double first, double second);
 
 // "rand": points samples in [0, 1] from the one generator of the program
-// run (state starts at 1, never reseeded); dx = spacing.
+// run (state starts at 1, never reseeded); dx = spacing. A series is drawn
+// whole: series drawn at once on several threads do not interleave.
 Result rand_series(long long points, double spacing);
 
 // "dpv": n-bin histogram of w over [lo, hi), each count divided by the
