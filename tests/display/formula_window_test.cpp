@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -321,7 +322,7 @@ private Q_SLOTS:
         // Save: an empty name is refused and the name dialog stays.
         bool stayed = false;
         on_next_modal([&](QWidget* w) {
-            auto* ask = qobject_cast<FormulaNameDialog*>(w);
+            auto* ask = dynamic_cast<FormulaNameDialog*>(w);
             QVERIFY(ask);
             QCOMPARE(ask->windowTitle(), QString("Save as "));
             QCOMPARE(ask->name_field()->maxLength(), 64);
@@ -367,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(!dialog.button("Apply")->isEnabled());
         QCOMPARE(dialog.saved_list()->topLevelItemCount(), 19);
         on_next_modal([](QWidget* w) {
-            auto* ask = qobject_cast<FormulaNameDialog*>(w);
+            auto* ask = dynamic_cast<FormulaNameDialog*>(w);
             QVERIFY(ask);
             ask->name_field()->setText("one more");
             ask->accept();
@@ -387,7 +388,7 @@ private Q_SLOTS:
         FormulaConstructorDialog dialog(*ctx, window.get(), "");
         dialog.set_window_names(window_names({{3, "FUR", "HHZ", false, false, "", false, false}}, 0));
         on_next_modal([](QWidget* w) {
-            auto* picker = qobject_cast<WindowNameDialog*>(w);
+            auto* picker = dynamic_cast<WindowNameDialog*>(w);
             QVERIFY(picker);
             QCOMPARE(picker->windowTitle(), QString("Window select"));
             QCOMPARE(picker->list()->topLevelItem(0)->text(1), QString("Waveform FUR:HHZ"));
@@ -403,7 +404,7 @@ private Q_SLOTS:
             w->findChild<QLineEdit*>("101")->setText("0.7");
             w->findChild<QLineEdit*>("102")->setText("1.4");
             w->findChild<QLineEdit*>("704")->setText("3");
-            static_cast<QDialog*>(w)->accept();
+            QTest::mouseClick(w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
         });
         QTest::mouseClick(dialog.button("butter"), Qt::LeftButton);
         QCOMPARE(dialog.formula(), QString("butter((current-mean(current)),0.700000,1.400000,3)"));

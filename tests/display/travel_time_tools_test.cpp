@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(!filter_constructor_record(fields("1", "15", "4", kBandPass), {100.0, 20.0}, r).ok());
     }
 
-    void constructor_filters_the_active_panes_as_the_headless_filter_does() {
+    void constructor_makes_the_active_panes_formula_traces_of_its_filter() {
         show_panes(2);
         TracePane* first = waveforms().panes()[0];
         TracePane* second = waveforms().panes()[1];
