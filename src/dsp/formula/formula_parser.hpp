@@ -15,7 +15,8 @@
 // arguments is named by the place of its name. Besides the language's own
 // messages the evaluator refuses: names and numbers longer than 1,023
 // characters, numbers too large for a double ("1e999"), nesting deeper than
-// 200 parentheses, function calls and "^", and any result with more than
+// 200 levels ("Formula nested too deeply"; a parenthesis or "^" is one
+// level, a function call two), and any value with more than
 // formula::kMaxSamples samples. A finished result must have finite samples
 // and a finite positive interval, else it is refused with a message naming
 // the first bad sample ("Sample 3 of the result is not a finite number");
