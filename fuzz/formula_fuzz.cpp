@@ -2,6 +2,8 @@
 // as a trace pane does with "current" bound: no input may crash, overflow
 // the stack or run away with memory. Variables w0-w2 and the traces hold a
 // few samples so that the arithmetic and the functions see real series.
+// Values are bounded well below the hosts' limit, so that each input stays
+// fast; the bound itself is the same code path.
 
 #include <cmath>
 #include <cstddef>
@@ -39,14 +41,15 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const SmallSources sources;
+    static const kro::FormulaLimits limits{100000};
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     kro::FormulaValue value;
-    const std::string error = kro::EvaluateFormula(text, value, sources);
+    const std::string error = kro::EvaluateFormula(text, value, sources, limits);
     if (error.empty()) {
         for (double x : value.samples)
             if (!std::isfinite(x)) __builtin_trap();
     }
-    const kro::TraceFormulaResult r = kro::EvaluateFormulaForTrace(text, "d0", sources);
+    const kro::TraceFormulaResult r = kro::EvaluateFormulaForTrace(text, "d0", sources, limits);
     if (r.ok != r.error.empty()) __builtin_trap();
     return 0;
 }

@@ -627,6 +627,35 @@ TEST(FormulaParser, ArgumentsAndComputationsThatAreRefused) {
         sources);
 }
 
+TEST(FormulaParser, ALimitBoundsEveryValueAndEveryRequest) {
+    FakeSources sources = workbench();
+    sources.sets[7] = series(std::vector<double>(101, 1.0), 0.01);
+    const FormulaLimits limits{100};
+    struct Case {
+        const char* text;
+        const char* error;  // empty: accepted
+    } cases[] = {
+        {"gsin(100,0.1)", ""},
+        {"gsin(101,0.1)", "Error in gsin: more than 100 samples asked for (at character 1)"},
+        {"1+gline(1e300,1)", "Error in gline: more than 100 samples asked for (at character 3)"},
+        {"rand(1000,1)", "Error in rand: more than 100 samples asked for (at character 1)"},
+        {"extract(w1,1e9,100)", ""},
+        {"extract(w1,1,101)", "Error in extract: more than 100 samples asked for (at character 1)"},
+        {"dpv(w1,0,1,101)", "Error in dpv: more than 100 samples asked for (at character 1)"},
+        {"interpolate(gline(20,1),5)", ""},
+        {"interpolate(gline(20,1),6)", "Error in interpolate: more than 100 samples asked for (at character 1)"},
+        {"conv(gsin(50,1),gsin(51,1))", ""},
+        {"conv(gsin(50,1),gsin(52,1))", "'conv' holds more than 100 samples (at character 1)"},
+        {"hanning(gsin(65,1))", "'hanning' holds more than 100 samples (at character 1)"},
+        {"w7", "'w7' holds more than 100 samples (at character 1)"},
+    };
+    for (const auto& c : cases) {
+        FormulaValue v;
+        EXPECT_EQ(EvaluateFormula(c.text, v, sources, limits), c.error) << c.text;
+        EXPECT_EQ(EvaluateFormulaForTrace(c.text, "", sources, limits).error, c.error) << c.text;
+    }
+}
+
 // The formula the filter constructor writes for a causal band-pass, and its
 // zero-phase form, against the same filter applied directly to the
 // mean-removed single-precision samples.
