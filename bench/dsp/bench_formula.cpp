@@ -44,17 +44,22 @@ private:
     kro::FormulaValue raw_;
 };
 
-void BM_FormulaCausalBandPass(benchmark::State& state) {
+void BM_Formula(benchmark::State& state, const char* text) {
     const OneTrace sources(seismogram());
     for (auto _ : state) {
-        const kro::TraceFormulaResult r =
-            kro::EvaluateFormulaForTrace("butter((current-mean(current)),0.7,1.4,3)", "d0", sources);
+        const kro::TraceFormulaResult r = kro::EvaluateFormulaForTrace(text, "d0", sources);
         if (!r.ok) state.SkipWithError(r.error.c_str());
         benchmark::DoNotOptimize(r.samples.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long long>(kHour));
 }
-BENCHMARK(BM_FormulaCausalBandPass)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, CausalBandPass, "butter((current-mean(current)),0.7,1.4,3)")
+    ->Unit(benchmark::kMillisecond);
+// Where the time of the band-pass goes: the trace fetched and converted to
+// single precision, the mean removed, the filter alone.
+BENCHMARK_CAPTURE(BM_Formula, FetchOnly, "current")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, MeanRemoved, "current-mean(current)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, FilterOnly, "butter(current,0.7,1.4,3)")->Unit(benchmark::kMillisecond);
 
 void BM_DirectCausalBandPass(benchmark::State& state) {
     const std::vector<double> raw = seismogram();
