@@ -25,6 +25,15 @@ long long CallArgs::whole(std::size_t i) const {
     return static_cast<long long>(std::trunc(std::fmax(-kLimit, std::fmin(kLimit, v))));
 }
 
+long long CallArgs::size(std::size_t i, long long per_unit) const {
+    const long long n = whole(i);
+    if (n > 0 && static_cast<double>(n) * static_cast<double>(per_unit) > static_cast<double>(max_samples))
+        throw FormulaError{"Error in " + std::string(function) + ": more than " + std::to_string(max_samples) +
+                               " samples asked for",
+                           offset};
+    return n;
+}
+
 namespace {
 
 constexpr std::string_view kNoBracket = "No bracket '('";
@@ -65,7 +74,7 @@ template <Wave W>
 Result wave(CallArgs& a) {
     const double first = a.has(2) ? a.number(2) : 1.0;
     const double second = a.has(3) ? a.number(3) : 0.0;
-    return generate(W, a.whole(0), a.number(1), first, second);
+    return generate(W, a.size(0), a.number(1), first, second);
 }
 template <PolarizationMeasure M>
 Result polarize(CallArgs& a) {
@@ -93,7 +102,7 @@ const std::array kFunctions{
     plain_function("sizeof", reduction<Reduction::SizeOf>),
     plain_function("getdx", reduction<Reduction::GetDx>),
     fixed_function("extract", 3, kNoBracket, "Wrong number of arguments in function EXTRACT", kNoCloseBracket,
-                   [](CallArgs& a) { return extract(a.values[0], a.whole(1), a.whole(2)); }),
+                   [](CallArgs& a) { return extract(a.values[0], a.whole(1), a.size(2)); }),
     signal_function("integ", [](CallArgs& a) { return success(integ(a.values[0])); }),
     signal_function("deriv", [](CallArgs& a) { return deriv(a.values[0]); }),
     signal_function("lderiv", [](CallArgs& a) { return one_sided_deriv(a.values[0]); }),
@@ -107,7 +116,10 @@ const std::array kFunctions{
                    "Error in smooth: Expected ')'", [](CallArgs& a) { return smooth(a.values[0], a.whole(1)); }),
     fixed_function("interpolate", 2, kExpectOpen, "Error in interpolate: wrong arguments number",
                    "Error in interpolate: Expected ')'",
-                   [](CallArgs& a) { return interpolate(a.values[0], a.whole(1)); }),
+                   [](CallArgs& a) {
+                       const auto n = static_cast<long long>(a.values[0].count());
+                       return interpolate(a.values[0], a.size(1, n));
+                   }),
     signal_function("hanning", [](CallArgs& a) { return hanning(a.values[0]); }),
     FunctionSpec{"kaiser", ArgumentList::Kaiser, 1, kNoBracket, {}, "No close bracket in function KAISER",
                  "No close bracket or number of arguments > 2 in function KAISER",
@@ -125,9 +137,9 @@ const std::array kFunctions{
     generator("gline", "Error in formula: expected '('", "Error in formula: expected ','",
               "Error in GLINE arguments number", wave<Wave::Line>),
     fixed_function("rand", 2, kError, kError, "No closing bracket in Rand",
-                   [](CallArgs& a) { return rand_series(a.whole(0), a.number(1)); }),
+                   [](CallArgs& a) { return rand_series(a.size(0), a.number(1)); }),
     fixed_function("dpv", 4, kNoBracket, "Wrong number of arguments in function dpv", kNoCloseBracket,
-                   [](CallArgs& a) { return dpv(a.values[0], a.number(1), a.number(2), a.whole(3)); }),
+                   [](CallArgs& a) { return dpv(a.values[0], a.number(1), a.number(2), a.size(3)); }),
     fixed_function("rectilin", 4, kExpectOpen, "Error in rectilinearity: wrong arguments number",
                    "Error in rectilinearity: Expected ')'", polarize<PolarizationMeasure::Rectilinearity>),
     fixed_function("planar", 4, kExpectOpen, "Error in planarity: wrong arguments number",

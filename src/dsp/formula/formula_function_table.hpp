@@ -12,12 +12,13 @@
 
 namespace kro::formula {
 
-// The arguments of one call, in order, and where the call is (for messages
-// about an argument).
+// The arguments of one call, in order, where the call is (for messages
+// about an argument) and how many samples a result may have.
 struct CallArgs {
     std::vector<FormulaValue> values;
     std::string_view function;
     std::size_t offset = 0;
+    long long max_samples = kMaxSamples;
 
     bool has(std::size_t i) const { return i < values.size(); }
     // The first sample of argument i. Throws FormulaError when it has none.
@@ -25,6 +26,9 @@ struct CallArgs {
     // The first sample of argument i truncated toward zero. Throws
     // FormulaError when it has none or it is not a finite number.
     long long whole(std::size_t i) const;
+    // whole(i) where it asks for whole(i) * per_unit samples. Throws
+    // FormulaError when that is more than max_samples.
+    long long size(std::size_t i, long long per_unit = 1) const;
 };
 
 enum class ArgumentList {

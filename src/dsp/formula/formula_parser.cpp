@@ -30,8 +30,9 @@ using formula::TokenKind;
 // reaches it and each operator runs once over whole series.
 class Parser {
 public:
-    Parser(std::string_view text, std::string_view current, const FormulaSources& sources)
-        : lexer_(text), sources_(sources), current_(current) {
+    Parser(std::string_view text, std::string_view current, const FormulaSources& sources,
+           const FormulaLimits& limits)
+        : lexer_(text), sources_(sources), limits_(limits), current_(current) {
         for (char& c : current_)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -175,9 +176,9 @@ private:
         return FormulaValue::scalar(0);
     }
 
-    static FormulaValue checked(FormulaValue v, const Token& name) {
-        if (static_cast<long long>(v.count()) > formula::kMaxSamples)
-            throw FormulaError{"'" + name.text + "' holds more than " + std::to_string(formula::kMaxSamples) +
+    FormulaValue checked(FormulaValue v, const Token& name) const {
+        if (static_cast<long long>(v.count()) > limits_.max_samples)
+            throw FormulaError{"'" + name.text + "' holds more than " + std::to_string(limits_.max_samples) +
                                    " samples",
                                name.offset};
         return v;
@@ -190,6 +191,7 @@ private:
         formula::CallArgs args;
         args.function = f.name;
         args.offset = name.offset;
+        args.max_samples = limits_.max_samples;
         advance();
         if (!token_.is('(')) fail(f.no_open);
         switch (f.list) {
@@ -243,6 +245,7 @@ private:
 
     formula::Lexer lexer_;
     const FormulaSources& sources_;
+    const FormulaLimits& limits_;
     std::string current_;
     Token token_;
     FormulaValue value_;  // the look-ahead's value when has_value_
@@ -262,9 +265,9 @@ std::string check_result(const FormulaValue& v) {
 
 // Evaluates, and answers the error text (empty on success).
 std::string evaluate(std::string_view text, std::string_view current, const FormulaSources& sources,
-                     FormulaValue& value) {
+                     const FormulaLimits& limits, FormulaValue& value) {
     try {
-        value = Parser(text, current, sources).run();
+        value = Parser(text, current, sources, limits).run();
     } catch (const FormulaError& e) {
         value = FormulaValue{};
         return formula::message_at(e.message, e.offset);
@@ -279,15 +282,16 @@ std::string evaluate(std::string_view text, std::string_view current, const Form
 
 }  // namespace
 
-std::string EvaluateFormula(std::string_view text, FormulaValue& value, const FormulaSources& sources) {
-    return evaluate(text, {}, sources, value);
+std::string EvaluateFormula(std::string_view text, FormulaValue& value, const FormulaSources& sources,
+                            const FormulaLimits& limits) {
+    return evaluate(text, {}, sources, limits, value);
 }
 
 TraceFormulaResult EvaluateFormulaForTrace(std::string_view text, std::string_view current_name,
-                                           const FormulaSources& sources) {
+                                           const FormulaSources& sources, const FormulaLimits& limits) {
     TraceFormulaResult result;
     FormulaValue value;
-    result.error = evaluate(text, current_name, sources, value);
+    result.error = evaluate(text, current_name, sources, limits, value);
     if (!result.error.empty()) return result;
     result.samples.resize(value.count());
     for (std::size_t i = 0; i < value.count(); ++i) {
