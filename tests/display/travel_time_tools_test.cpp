@@ -22,6 +22,7 @@
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/travel_time_commands.hpp"
 #include "display/workstation.hpp"
+#include "dsp/formula/formula_parser.hpp"
 #include "dsp/named_filters.hpp"
 #include "location/travel_time_diagram.hpp"
 

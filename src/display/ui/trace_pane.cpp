@@ -17,6 +17,7 @@
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/scale_dialog.hpp"
 #include "dsp/finite_samples.hpp"
+#include "dsp/formula/formula_parser.hpp"
 
 namespace kro {
 

@@ -20,7 +20,6 @@
 #include "display/ui/trace_painter.hpp"
 #include "dsp/filter_record.hpp"
 #include "dsp/formula/formula_interface.hpp"
-#include "dsp/formula/formula_parser.hpp"
 #include "dsp/pane_detection.hpp"
 
 class QMenu;
@@ -29,6 +28,7 @@ namespace kro {
 
 class Messenger;
 class TracePane;
+struct TraceFormulaResult;
 
 // A pick as the pane draws it.
 struct PickMark {

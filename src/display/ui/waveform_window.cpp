@@ -16,6 +16,7 @@
 #include "display/ui/filter_page.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "dsp/conversion_codes.hpp"
+#include "dsp/formula/formula_parser.hpp"
 #include "dsp/named_filters.hpp"
 #include "display/ui/settings_sheet.hpp"
 
