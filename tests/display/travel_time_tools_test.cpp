@@ -22,6 +22,7 @@
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/travel_time_commands.hpp"
 #include "display/workstation.hpp"
+#include "dsp/formula/formula_parser.hpp"
 #include "dsp/named_filters.hpp"
 #include "location/travel_time_diagram.hpp"
 
@@ -323,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(!filter_constructor_record(fields("1", "15", "4", kBandPass), {100.0, 20.0}, r).ok());
     }
 
-    void constructor_filters_the_active_panes_as_the_headless_filter_does() {
+    void constructor_makes_the_active_panes_formula_traces_of_its_filter() {
         show_panes(2);
         TracePane* first = waveforms().panes()[0];
         TracePane* second = waveforms().panes()[1];
@@ -368,20 +369,16 @@ private Q_SLOTS:
         QCOMPARE(error_texts(), std::vector<std::string>{"The low margin must not lie above the upper margin."});
         QCOMPARE(formula, QString("butter((current-mean(current)),2.000000,0.000000,4)"));
 
-        FilterRecord expected_record;
-        expected_record.low = 2.0f;
-        expected_record.high = 5.0f;
-        expected_record.low_text = "2";
-        expected_record.high_text = "5";
-        expected_record.type = kHighPass;
-        expected_record.order = 4;
-        expected_record.zero_phase = false;
+        // The active panes become formula traces of the constructed filter.
+        const std::string constructed = formula.toStdString();
         for (TracePane* p : {first, second}) {
-            std::vector<float> expected = p->series();
-            QVERIFY(filter_pane(expected, p->channel().sps, expected_record).ok());
-            QVERIFY(p->filtered());
-            QCOMPARE(p->filter_record(), expected_record);
-            QCOMPARE(p->processed(), expected);
+            QVERIFY(p->formula_trace());
+            QVERIFY(!p->filtered());
+            QCOMPARE(p->GetFormula(), constructed);
+            const TraceFormulaResult expected =
+                EvaluateFormulaForTrace(constructed, current_trace_name(p->number()), waveforms().formula_sources());
+            QVERIFY(expected.ok);
+            QCOMPARE(p->processed(), expected.samples);
         }
         QVERIFY(!idle->has_processed());
 

@@ -18,6 +18,7 @@
 #include "display/ui/map_commands.hpp"
 #include "display/ui/lse_dialog.hpp"
 #include "display/ui/detector_commands.hpp"
+#include "display/ui/formula/formula_commands.hpp"
 #include "display/ui/distance_tools_commands.hpp"
 #include "display/ui/foreign_format_commands.hpp"
 #include "display/ui/event_report_commands.hpp"
@@ -73,6 +74,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
     register_frame_commands();
     detectors_ = std::make_unique<DetectorCommands>(*waveforms_, dispatcher_, ctx_);
     detectors_->install();
+    formulas_ = std::make_unique<FormulaCommands>(*waveforms_, dispatcher_, ctx_);
+    formulas_->install();
     if (workstation) {
         data_ = std::make_unique<DataCommands>(*this, *workstation);
         data_->install();

@@ -30,6 +30,7 @@ class LocationCommands;
 class MapCommands;
 class TravelTimeCommands;
 class DetectorCommands;
+class FormulaCommands;
 class ResponseCommands;
 class DistanceToolsCommands;
 class ForeignFormatCommands;
@@ -119,6 +120,7 @@ private:
     std::unique_ptr<LocationCommands> location_;
     std::unique_ptr<TravelTimeCommands> travel_times_;
     std::unique_ptr<DetectorCommands> detectors_;
+    std::unique_ptr<FormulaCommands> formulas_;
     std::unique_ptr<PolarizationCommands> polarization_;
     std::unique_ptr<ResponseCommands> response_;
     std::unique_ptr<DistanceToolsCommands> distance_tools_;

@@ -9,12 +9,15 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "core/messenger.hpp"
 #include "core/time_format.hpp"
 #include "display/command_map.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/scale_dialog.hpp"
+#include "dsp/finite_samples.hpp"
+#include "dsp/formula/formula_parser.hpp"
 
 namespace kro {
 
@@ -22,6 +25,19 @@ bool TracePane::busy = false;
 
 namespace {
 constexpr int kPaneContextMenu = 741;
+
+// The samples of a result in single precision, or why they cannot be
+// taken: none, an interval that gives no rate, a value beyond the numbers.
+template <typename T>
+Status result_samples(const std::vector<T>& values, double dx, std::vector<float>& samples) {
+    if (values.empty()) return Status::failure("The formula gives no samples");
+    if (!std::isfinite(dx) || dx <= 0.0 || !std::isfinite(1.0 / dx))
+        return Status::failure("The formula's result has no usable sample interval (dx = " + std::to_string(dx) + ")");
+    samples.assign(values.begin(), values.end());
+    if (!all_finite(std::span<const float>(samples)))
+        return Status::failure("The formula's result holds values that are not finite numbers");
+    return {};
+}
 }
 
 TracePane::TracePane(int number, PaneEnvironment& env, PaneHost* host, QWidget* parent)
@@ -61,6 +77,7 @@ void TracePane::assign(const ChannelDescription& channel, const TimeWindow& span
     view_.span_length = span.length;
     interval_ = {};
     drop_processed();
+    formula_.clear();
     filter_ = channel.filter;
     // The detections belong to the channel shown before; the Velmora
     // detector keeps its DC level.
@@ -126,7 +143,7 @@ void TracePane::rebuild() {
         paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_, &raw_pyramids_);
     }
     if (formula_trace_) {
-        if (env_.hooks && env_.hooks->reprocess) env_.hooks->reprocess(*this);
+        Recalculate();
     } else if (filtered_) {
         if (Status s = apply_filter(filter_); !s) {
             filtered_ = false;
@@ -234,6 +251,69 @@ void TracePane::set_converted(std::vector<float> samples, int code) {
         view_.processed = {*low, *high};
     }
     set_processed(std::move(samples), channel_.sps, 0.0, true, false);
+}
+
+void TracePane::SetFormula(const std::string& formula) {
+    formula_ = formula;
+    formula_trace_ = !formula_.empty();
+    if (formula_trace_) filtered_ = false;
+    update();
+}
+
+FormulaTraceInput TracePane::formula_input() const {
+    FormulaTraceInput in;
+    in.number = number_;
+    in.sta = channel_.sta;
+    in.chan = channel_.chan;
+    in.rate = channel_.sps;
+    in.span_start = view_.span_start;
+    in.span_length = view_.span_length;
+    in.data = data_;
+    in.has_selection = interval_.present;
+    in.selection_a = interval_.t1;
+    in.selection_b = interval_.t2;
+    in.processed = processed_;
+    in.processed_rate = processed_rate_;
+    return in;
+}
+
+TraceFormulaResult TracePane::evaluate_formula(const FormulaSources& sources) const {
+    return EvaluateFormulaForTrace(formula_, current_trace_name(number_), sources);
+}
+
+Status TracePane::take_formula_result(const TraceFormulaResult& result) {
+    if (!result.ok) return Status::failure(result.error);
+    std::vector<float> samples;
+    if (Status s = result_samples(result.samples, result.dx, samples); !s) return s;
+    if (view_.processed.is_unset()) {
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        view_.processed = {*low, *high};
+    }
+    set_processed(std::move(samples), 1.0 / static_cast<double>(result.dx), 0.0, false, true);
+    return {};
+}
+
+Status TracePane::take_superimposed(const FormulaValue& value) {
+    std::vector<float> samples;
+    if (Status s = result_samples(value.samples, value.dx, samples); !s) return s;
+    const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+    view_.processed = {*low, *high};
+    set_processed(std::move(samples), 1.0 / value.dx, 0.0, false, false);
+    return {};
+}
+
+void TracePane::Recalculate() {
+    if (!formula_trace_) return;
+    if (env_.readout) env_.readout("Calculating...");
+    const FormulaTraceSources sources =
+        env_.formula_sources ? env_.formula_sources() : FormulaTraceSources({formula_input()});
+    const TraceFormulaResult result = evaluate_formula(sources);
+    if (env_.readout) env_.readout(" ");
+    if (Status s = take_formula_result(result); !s) show_parser_error(s.message());
+}
+
+void TracePane::show_parser_error(const std::string& message) {
+    if (env_.messenger) env_.messenger->message_box(message, "Parser Error", MessageIcon::Error, MessageButtons::Ok);
 }
 
 void TracePane::drop_processed() {
@@ -788,6 +868,10 @@ void TracePane::contextMenuEvent(QContextMenuEvent* event) {
         if (!run_pane_command(id) && host_) host_->pane_context_command(*this, id);
     };
     fill_menu(menu, def->entries, callbacks);
+    if (env_.hooks && env_.hooks->formula_menu) {
+        menu.addSeparator();
+        env_.hooks->formula_menu(menu, this);
+    }
     menu.exec(event->globalPos());
 }
 

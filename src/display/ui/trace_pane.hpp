@@ -14,16 +14,21 @@
 #include "core/settings_tree.hpp"
 #include "display/channel_source.hpp"
 #include "display/channel_store.hpp"
+#include "display/formula_trace_sources.hpp"
 #include "display/trace_geometry.hpp"
 #include "display/trace_view.hpp"
 #include "display/ui/trace_painter.hpp"
 #include "dsp/filter_record.hpp"
+#include "dsp/formula/formula_interface.hpp"
 #include "dsp/pane_detection.hpp"
+
+class QMenu;
 
 namespace kro {
 
 class Messenger;
 class TracePane;
+struct TraceFormulaResult;
 
 // A pick as the pane draws it.
 struct PickMark {
@@ -44,8 +49,10 @@ struct PaneHooks {
     std::function<void(TracePane&, EpochTime, int, double)> pick_requested;
     // The interval under selection, while the pointer moves (the amplitude dialog).
     std::function<void(TracePane&, const IntervalMarks&)> interval_changed;
-    // After a rebuild of a formula pane: recompute the processed buffer.
-    std::function<void(TracePane&)> reprocess;
+    // Adds "Formula wizard" and the saved formulas to a menu: the pane's
+    // context menu (for that pane) or the tool button's list (pane null:
+    // for the active panes).
+    std::function<void(QMenu&, TracePane* pane)> formula_menu;
     // "Delete phase in interval" (33156), "Include phase in calculation"
     // (33158), "Exclude phase ..." (33159) on the pane's ordered interval.
     std::function<void(TracePane&, int id, EpochTime start, EpochTime end)> interval_picks;
@@ -68,6 +75,9 @@ struct PaneEnvironment {
     Messenger* messenger = nullptr;
     PaneHooks* hooks = nullptr;
     std::function<void(const std::string&)> readout;  // status-bar pane 1
+    // The variables of the window's traces for a formula, copied; without
+    // it the pane's own data alone.
+    std::function<FormulaTraceSources()> formula_sources;
     TraceLook look;
 };
 
@@ -85,7 +95,7 @@ public:
     virtual bool pane_command_enabled(int id) const = 0;
 };
 
-class TracePane final : public QWidget {
+class TracePane final : public QWidget, public FormulaInterface {
 public:
     TracePane(int number, PaneEnvironment& env, PaneHost* host, QWidget* parent);
 
@@ -161,6 +171,31 @@ public:
     // the largest and smallest sample.
     void set_converted(std::vector<float> samples, int code);
 
+    // The pane's formula. SetFormula makes it a formula trace (clearing the
+    // filtered mark; an empty text ends the formula trace); Recalculate
+    // evaluates it with "current" standing for the pane's "d<number>",
+    // under the status text "Calculating...", and takes the result; a
+    // refused formula or result keeps the samples and shows the message
+    // in a box captioned "Parser Error". A pane that is no formula trace
+    // is not recalculated. Every rebuild of a formula trace recalculates.
+    void Recalculate() override;
+    void SetFormula(const std::string& formula) override;
+    std::string GetFormula() const override { return formula_; }
+    // The data the formula variables of this pane are computed from.
+    FormulaTraceInput formula_input() const;
+    // The pane's formula evaluated over `sources`, touching nothing of the
+    // pane (safe on a worker thread while the pane is not changed).
+    TraceFormulaResult evaluate_formula(const FormulaSources& sources) const;
+    // Takes a result as the processed buffer at rate 1/dx (unset processed
+    // limits become its extremes) and redraws. Refused, with nothing
+    // changed, when the evaluation failed or the result has no samples, no
+    // usable interval or values that are not finite numbers.
+    Status take_formula_result(const TraceFormulaResult& result);
+    // A series superimposed on the pane: it replaces the processed buffer,
+    // its extremes become the processed limits; the pane is then neither
+    // filtered nor a formula trace. Refused like a formula result.
+    Status take_superimposed(const FormulaValue& value);
+
     // The pane's two detectors (their parameters read from KRO\Detector
     // for the channel on assign) and its detections, drawn as "D" marks.
     const PaneDetectors& detectors() const { return detectors_; }
@@ -220,6 +255,7 @@ private:
     void show_readout(const QPoint& pos, bool button_held);
     void title_click(int x);
     void finish_zoom(const QPoint& end);
+    void show_parser_error(const std::string& message);
 
     int number_;
     PaneEnvironment& env_;
@@ -234,6 +270,7 @@ private:
     double processed_offset_ = 0.0;
     bool filtered_ = false;
     bool formula_trace_ = false;
+    std::string formula_;
     FilterRecord filter_ = default_filter_record();
     PaneDetectors detectors_;
 

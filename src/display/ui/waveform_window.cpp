@@ -16,6 +16,7 @@
 #include "display/ui/filter_page.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "dsp/conversion_codes.hpp"
+#include "dsp/formula/formula_parser.hpp"
 #include "dsp/named_filters.hpp"
 #include "display/ui/settings_sheet.hpp"
 
@@ -52,6 +53,7 @@ WaveformWindow::WaveformWindow(AppContext& ctx, CommandDispatcher& dispatcher, Q
     env_.settings = &ctx_.user_settings;
     env_.messenger = ctx_.messenger;
     env_.hooks = &pane_hooks_;
+    env_.formula_sources = [this] { return formula_sources(); };
     env_.look.label_font = QApplication::font();
 
     // Keys: the commands of the menus, for the active panes.
@@ -621,12 +623,8 @@ std::unique_ptr<QMenu> WaveformWindow::drop_down_menu(int id) {
             return menu;
         }
         case 33145: {
-            menu->addAction("Formula wizard")->setEnabled(false);
-            for (int i = 0;; ++i) {
-                const auto formula = ctx_.ini.find("FORMULAS", "f" + std::to_string(i));
-                if (!formula) break;
-                menu->addAction(QString::fromStdString(*formula))->setEnabled(false);
-            }
+            if (!pane_hooks_.formula_menu) return nullptr;
+            pane_hooks_.formula_menu(*menu, nullptr);
             return menu;
         }
         default: return nullptr;
@@ -676,7 +674,66 @@ void WaveformWindow::construct_filter() {
     std::vector<double> rates;
     for (const TracePane* p : targets) rates.push_back(p->channel().sps);
     FilterConstructorDialog dialog(ctx_.user_settings, *ctx_.messenger, rates, this);
-    if (dialog.exec() == QDialog::Accepted) apply_filter(dialog.record());
+    if (dialog.exec() != QDialog::Accepted) return;
+    // The panes become formula traces of the constructed filter, so the
+    // filter follows their spans.
+    const std::string formula = dialog.formula();
+    for (TracePane* p : targets) p->SetFormula(formula);
+    recalculate(targets);
+}
+
+FormulaTraceSources WaveformWindow::formula_sources() const {
+    std::vector<FormulaTraceInput> inputs;
+    inputs.reserve(panes_.size());
+    for (const TracePane* p : panes_) inputs.push_back(p->formula_input());
+    return FormulaTraceSources(std::move(inputs), workbench_);
+}
+
+void WaveformWindow::SetFormula(const std::string& formula) {
+    for (TracePane* p : command_targets()) p->SetFormula(formula);
+}
+
+std::string WaveformWindow::GetFormula() const {
+    const auto active = active_panes();
+    return active.empty() ? std::string() : active.front()->GetFormula();
+}
+
+void WaveformWindow::Recalculate() { recalculate(command_targets()); }
+
+void WaveformWindow::recalculate(const std::vector<TracePane*>& panes) {
+    std::vector<TracePane*> targets;
+    for (TracePane* p : panes)
+        if (p->formula_trace()) targets.push_back(p);
+    if (targets.empty()) return;
+    TracePane::busy = true;
+    if (env_.readout) env_.readout("Calculating...");
+    const bool one_by_one = std::any_of(targets.begin(), targets.end(),
+                                        [](const TracePane* p) { return formula_depends_on_order(p->GetFormula()); });
+    std::vector<Status> outcomes(targets.size());
+    if (one_by_one) {
+        // Each formula sees the results of the panes before it.
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            outcomes[i] = targets[i]->take_formula_result(targets[i]->evaluate_formula(formula_sources()));
+    } else {
+        // One copy of the window's data for all; each formula on a core of
+        // its own; the panes take their results afterwards on this thread.
+        const FormulaTraceSources sources = formula_sources();
+        std::vector<TraceFormulaResult> results(targets.size());
+        parallel_for(targets.size(), [&](std::size_t i) { results[i] = targets[i]->evaluate_formula(sources); });
+        for (std::size_t i = 0; i < targets.size(); ++i) outcomes[i] = targets[i]->take_formula_result(results[i]);
+    }
+    if (env_.readout) env_.readout(" ");
+    TracePane::busy = false;
+    std::string problems;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (outcomes[i]) continue;
+        if (!problems.empty()) problems += "\n";
+        if (targets.size() > 1)
+            problems += targets[i]->name().toStdString() + " " + targets[i]->channel().sta + ":" +
+                        targets[i]->channel().chan + ": ";
+        problems += outcomes[i].message();
+    }
+    if (!problems.empty()) ctx_.messenger->message_box(problems, "Parser Error", MessageIcon::Error, MessageButtons::Ok);
 }
 
 void WaveformWindow::apply_named_filter(const std::string& name) {

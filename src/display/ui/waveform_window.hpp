@@ -22,6 +22,7 @@
 #include "display/ui/trace_pane.hpp"
 #include "display/ui/waveform_flags.hpp"
 #include "dsp/filter_record.hpp"
+#include "dsp/formula/formula_interface.hpp"
 
 namespace kro {
 
@@ -60,7 +61,7 @@ struct WaveformHooks {
 // Backspace returns to the previous view; Escape leaves pick mode.
 const std::vector<std::pair<QKeySequence, int>>& waveform_keys();
 
-class WaveformWindow final : public QWidget, public PaneHost {
+class WaveformWindow final : public QWidget, public PaneHost, public FormulaInterface {
 public:
     WaveformWindow(AppContext& ctx, CommandDispatcher& dispatcher, QWidget* parent = nullptr);
     ~WaveformWindow() override;
@@ -132,6 +133,22 @@ public:
     // The drop-down list of a tool button (33209, 32704, 33145, 32733), or null.
     std::unique_ptr<QMenu> drop_down_menu(int id);
 
+    // Formulas, forwarded to the active panes: SetFormula gives each the
+    // text, Recalculate evaluates their formulas (several at once on
+    // copies of the window's data, unless a formula reads processed
+    // samples or random numbers: then one after another in pane order) and
+    // shows the refusals in one box captioned "Parser Error"; GetFormula
+    // is the first active pane's formula, empty without one.
+    void Recalculate() override;
+    void SetFormula(const std::string& formula) override;
+    std::string GetFormula() const override;
+    // The same for the given panes.
+    void recalculate(const std::vector<TracePane*>& panes);
+    // The workbench's data sets as the formulas' "w<k>" (not owned; null: none).
+    void set_workbench_sources(const FormulaSources* workbench) { workbench_ = workbench; }
+    // Every pane's data as formula variables, copied.
+    FormulaTraceSources formula_sources() const;
+
     const WaveformFlags& flags() const { return flags_; }
     void apply_flags(const WaveformFlags& flags);
     int sort_order() const { return sort_order_; }
@@ -181,6 +198,7 @@ private:
     QScrollBar* scroll_;
     int offset_ = 0;
     bool scrolling_ = false;
+    const FormulaSources* workbench_ = nullptr;
 };
 
 }  // namespace kro

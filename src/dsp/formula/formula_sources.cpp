@@ -3,9 +3,9 @@
 namespace kro {
 
 FormulaValue FormulaSources::data_set(int) const { return FormulaValue::scalar(0); }
-FormulaValue FormulaSources::trace(int, TraceView) const { return FormulaValue::scalar(0); }
+FormulaValue FormulaSources::trace(int, TraceDataView) const { return FormulaValue::scalar(0); }
 bool FormulaSources::has_channel(std::string_view, std::string_view) const { return false; }
-FormulaValue FormulaSources::channel(std::string_view, std::string_view, TraceView) const {
+FormulaValue FormulaSources::channel(std::string_view, std::string_view, TraceDataView) const {
     return FormulaValue::scalar(0);
 }
 
@@ -17,13 +17,13 @@ const FormulaSources& no_formula_sources() {
 FormulaValue FormulaHostSources::data_set(int k) const {
     return workbench_ ? workbench_->data_set(k) : FormulaValue::scalar(0);
 }
-FormulaValue FormulaHostSources::trace(int k, TraceView view) const {
+FormulaValue FormulaHostSources::trace(int k, TraceDataView view) const {
     return waveforms_ ? waveforms_->trace(k, view) : FormulaValue::scalar(0);
 }
 bool FormulaHostSources::has_channel(std::string_view station, std::string_view channel) const {
     return waveforms_ && waveforms_->has_channel(station, channel);
 }
-FormulaValue FormulaHostSources::channel(std::string_view station, std::string_view channel, TraceView view) const {
+FormulaValue FormulaHostSources::channel(std::string_view station, std::string_view channel, TraceDataView view) const {
     return waveforms_ ? waveforms_->channel(station, channel, view) : FormulaValue::scalar(0);
 }
 

@@ -11,7 +11,7 @@
 namespace kro {
 
 // The four views of a trace a formula can read.
-enum class TraceView {
+enum class TraceDataView {
     Raw,                // "d%d", "STA:CHAN": raw data over the displayed span
     Processed,          // "t%d", "STA:CHAN:t": the processed samples (filter or formula result)
     SelectedRaw,        // "sd%d", "STA:CHAN:s": raw data inside the selected interval
@@ -26,11 +26,11 @@ public:
     // Trace number k of the current waveform window in view `view`; a
     // trace that does not exist, a selection outside the span, a missing
     // processed buffer: scalar 0.
-    virtual FormulaValue trace(int k, TraceView view) const;
+    virtual FormulaValue trace(int k, TraceDataView view) const;
     // Whether STA:CHAN names a channel of the current channel list
     // (compared without regard to case), and its data in `view`.
     virtual bool has_channel(std::string_view station, std::string_view channel) const;
-    virtual FormulaValue channel(std::string_view station, std::string_view channel, TraceView view) const;
+    virtual FormulaValue channel(std::string_view station, std::string_view channel, TraceDataView view) const;
 };
 
 // Sources with nothing: every variable is the scalar 0.
@@ -43,9 +43,9 @@ public:
     FormulaHostSources(const FormulaSources* workbench, const FormulaSources* waveforms)
         : workbench_(workbench), waveforms_(waveforms) {}
     FormulaValue data_set(int k) const override;
-    FormulaValue trace(int k, TraceView view) const override;
+    FormulaValue trace(int k, TraceDataView view) const override;
     bool has_channel(std::string_view station, std::string_view channel) const override;
-    FormulaValue channel(std::string_view station, std::string_view channel, TraceView view) const override;
+    FormulaValue channel(std::string_view station, std::string_view channel, TraceDataView view) const override;
 
 private:
     const FormulaSources* workbench_;
