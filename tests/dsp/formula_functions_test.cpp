@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dsp/butterworth.hpp"
@@ -51,13 +54,20 @@ TEST(FormulaFunctions, SampleFunctionsMapEverySampleAndKeepOrResetDx) {
         double dx;
     };
     const Case cases[] = {
-        {SampleFunction::Abs, -2.5, 2.5, 0.5},       {SampleFunction::Sqrt, 6.25, 2.5, 0.5},
-        {SampleFunction::Exp, 1.0, std::numbers::e, 0.5}, {SampleFunction::Log, std::numbers::e, 1.0, 0.5},
-        {SampleFunction::Log, -3.0, 0.0, 0.5},       {SampleFunction::Log10, 1000.0, 3.0, 0.5},
-        {SampleFunction::Log10, -0.1, 0.0, 0.5},     {SampleFunction::Sin, kPi / 6, 0.5, 0.5},
-        {SampleFunction::Cos, kPi / 3, 0.5, 0.5},    {SampleFunction::Tan, kPi / 4, 1.0, 0.5},
-        {SampleFunction::Atan, 1.0, kPi / 4, 0.5},   {SampleFunction::Ceil, 1.2, 2.0, 1.0},
-        {SampleFunction::Ceil, -1.8, -1.0, 1.0},     {SampleFunction::Floor, -1.2, -2.0, 1.0},
+        {SampleFunction::Abs, -2.5, 2.5, 0.5},
+        {SampleFunction::Sqrt, 6.25, 2.5, 0.5},
+        {SampleFunction::Exp, 1.0, std::numbers::e, 0.5},
+        {SampleFunction::Log, std::numbers::e, 1.0, 0.5},
+        {SampleFunction::Log, -3.0, 0.0, 0.5},
+        {SampleFunction::Log10, 1000.0, 3.0, 0.5},
+        {SampleFunction::Log10, -0.1, 0.0, 0.5},
+        {SampleFunction::Sin, kPi / 6, 0.5, 0.5},
+        {SampleFunction::Cos, kPi / 3, 0.5, 0.5},
+        {SampleFunction::Tan, kPi / 4, 1.0, 0.5},
+        {SampleFunction::Atan, 1.0, kPi / 4, 0.5},
+        {SampleFunction::Ceil, 1.2, 2.0, 1.0},
+        {SampleFunction::Ceil, -1.8, -1.0, 1.0},
+        {SampleFunction::Floor, -1.2, -2.0, 1.0},
     };
     for (const Case& c : cases) {
         const FormulaValue y = map_samples(c.f, series({c.in, 0.0}, 0.5));
@@ -78,7 +88,8 @@ TEST(FormulaFunctions, ReversedKeepsDx) {
 TEST(FormulaFunctions, ReductionsGiveOneSampleWithDxOne) {
     const FormulaValue w = series({3, -1, 4, 2}, 0.5);
     const std::pair<Reduction, double> cases[] = {
-        {Reduction::Max, 4}, {Reduction::Min, -1}, {Reduction::Mean, 2}, {Reduction::SizeOf, 4}, {Reduction::GetDx, 0.5},
+        {Reduction::Max, 4},    {Reduction::Min, -1},    {Reduction::Mean, 2},
+        {Reduction::SizeOf, 4}, {Reduction::GetDx, 0.5},
     };
     for (const auto& [r, expected] : cases) {
         const FormulaValue& y = value_of(reduce(r, w));
@@ -106,8 +117,8 @@ TEST(FormulaFunctions, ExtractCopiesFromSampleNumberAndZeroFillsOutside) {
         std::vector<double> expected;
     };
     const Case cases[] = {
-        {1, 3, {10, 20, 30}}, {0, 3, {0, 10, 20}},    {3, 3, {30, 0, 0}},        {2, 1, {20}},
-        {-1, 5, {0, 0, 10, 20, 30}}, {-5, 2, {0, 0}}, {4, 2, {0, 0}},            {0, 5, {0, 10, 20, 30, 0}},
+        {1, 3, {10, 20, 30}},        {0, 3, {0, 10, 20}},    {3, 3, {30, 0, 0}}, {2, 1, {20}},
+        {-1, 5, {0, 0, 10, 20, 30}}, {-5, 2, {0, 0}},        {4, 2, {0, 0}},     {0, 5, {0, 10, 20, 30, 0}},
         {LLONG_MIN, 2, {0, 0}},      {LLONG_MAX, 2, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -212,7 +223,8 @@ TEST(FormulaFunctions, FastConvolutionOfHugeAndTinySamples) {
         const auto y = value_of(conv(series(sa), series(sb))).samples;
         ASSERT_EQ(y.size(), expected.size());
         for (std::size_t i = 0; i < y.size(); ++i)
-            EXPECT_NEAR(std::ldexp(y[i], -(ea + eb)), expected[i], 1e-10) << "2^" << ea << " 2^" << eb << " sample " << i;
+            EXPECT_NEAR(std::ldexp(y[i], -(ea + eb)), expected[i], 1e-10)
+                << "2^" << ea << " 2^" << eb << " sample " << i;
     }
 }
 
@@ -225,9 +237,12 @@ TEST(FormulaFunctions, FastConvolutionKeepsNonFiniteSamplesWhereTheDirectSumPuts
     const auto y = value_of(conv(series(a), series(b))).samples;
     ASSERT_EQ(y.size(), expected.size());
     for (std::size_t i = 0; i < y.size(); ++i) {
-        if (std::isfinite(expected[i])) EXPECT_NEAR(y[i], expected[i], 1e-10) << i;
-        else if (std::isnan(expected[i])) EXPECT_TRUE(std::isnan(y[i])) << i;
-        else EXPECT_EQ(y[i], expected[i]) << i;
+        if (std::isfinite(expected[i]))
+            EXPECT_NEAR(y[i], expected[i], 1e-10) << i;
+        else if (std::isnan(expected[i]))
+            EXPECT_TRUE(std::isnan(y[i])) << i;
+        else
+            EXPECT_EQ(y[i], expected[i]) << i;
     }
 }
 
@@ -258,8 +273,7 @@ TEST(FormulaFunctions, SmoothRefusesHalfWidthsThatDoNotFit) {
     EXPECT_EQ(smooth(w, 50).error, "Error in smooth: half-width 50 longer than the signal");
     EXPECT_TRUE(smooth(w, 49).ok());
     EXPECT_EQ(smooth(w, -1).error, "Error in smooth: negative half-width -1");
-    EXPECT_EQ(smooth(w, LLONG_MAX).error,
-              "Error in smooth: half-width 9223372036854775807 longer than the signal");
+    EXPECT_EQ(smooth(w, LLONG_MAX).error, "Error in smooth: half-width 9223372036854775807 longer than the signal");
 }
 
 // ---- interpolation ----
@@ -306,7 +320,8 @@ TEST(FormulaFunctions, KaiserWindowCentredOnThePaddedLength) {
         EXPECT_EQ(y.samples[4], x[4]) << beta;
         for (int i = 0; i < 8; ++i) {
             const double r = 2.0 * (i - 4) / 8.0;
-            const double w = std::cyl_bessel_i(0.0, beta * kPi * std::sqrt(1 - r * r)) / std::cyl_bessel_i(0.0, beta * kPi);
+            const double w =
+                std::cyl_bessel_i(0.0, beta * kPi * std::sqrt(1 - r * r)) / std::cyl_bessel_i(0.0, beta * kPi);
             EXPECT_NEAR(y.samples[i], w * x[i], 1e-6 * x[i]) << "beta " << beta << " sample " << i;
         }
     }
@@ -365,7 +380,8 @@ TEST(FormulaFunctions, TransformsMatchTheSinglePrecisionRadix2Transform) {
         for (std::size_t k = 0; k < n / 2; ++k) {
             EXPECT_NEAR(re[k], reference[k].real(), tolerance) << count << " bin " << k;
             EXPECT_NEAR(im[k], reference[k].imag(), tolerance) << count << " bin " << k;
-            EXPECT_NEAR(amp[k], std::abs(reference[k]) / static_cast<double>(count / 2), tolerance) << count << " bin " << k;
+            EXPECT_NEAR(amp[k], std::abs(reference[k]) / static_cast<double>(count / 2), tolerance)
+                << count << " bin " << k;
         }
     }
 }
@@ -410,8 +426,8 @@ TEST(FormulaFunctions, ButterEqualsDesignAndOneForwardPass) {
         int designed_order;
     };
     const Case cases[] = {
-        {0, 2, 0, "LP", 2},  {0, 2, 1, "LP", 2},  {0, 5, 15, "LP", 10}, {0.5, 2, 3, "BP", 3},
-        {1, 0, 4, "HP", 4},  {1, 0, -7, "HP", 2}, {0.5, 20, 10, "BP", 10},
+        {0, 2, 0, "LP", 2}, {0, 2, 1, "LP", 2},  {0, 5, 15, "LP", 10},    {0.5, 2, 3, "BP", 3},
+        {1, 0, 4, "HP", 4}, {1, 0, -7, "HP", 2}, {0.5, 20, 10, "BP", 10},
     };
     for (const Case& c : cases) {
         const FormulaValue& y = value_of(butter(series(x, 0.01), c.lfr, c.hfr, c.order));
@@ -430,7 +446,8 @@ TEST(FormulaFunctions, ButterRefusesCutOffsTheDesignCannotHold) {
         const Result r = butter(w, lfr, hfr, 2);
         EXPECT_EQ(r.error.rfind("Error in butter: ", 0), 0u) << lfr << " " << hfr << ": " << r.error;
     }
-    EXPECT_EQ(butter(series({1e39}, 0.01), 0, 2, 2).error, "Error in butter: sample 1e+39 lies beyond single precision");
+    EXPECT_EQ(butter(series({1e39}, 0.01), 0, 2, 2).error,
+              "Error in butter: sample 1e+39 lies beyond single precision");
 }
 
 // ---- generators, histogram ----

@@ -21,8 +21,7 @@ inline std::string function_error(std::string_view function, const std::string& 
 inline std::optional<std::string> check_count(std::string_view function, const char* what, long long n) {
     if (n <= 0) return function_error(function, printf_text("%s %lld is not a positive number of samples", what, n));
     if (n > kMaxSamples)
-        return function_error(function,
-                              printf_text("%s %lld exceeds the limit of %lld samples", what, n, kMaxSamples));
+        return function_error(function, printf_text("%s %lld exceeds the limit of %lld samples", what, n, kMaxSamples));
     return std::nullopt;
 }
 

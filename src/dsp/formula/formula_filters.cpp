@@ -101,8 +101,8 @@ Result conv(const FormulaValue& w1, const FormulaValue& w2) {
     if (auto e = check_not_empty("conv", w2)) return failure(*e);
     const std::size_t length = w1.count() + w2.count() - 1;
     if (length > static_cast<std::size_t>(kMaxSamples))
-        return failure(function_error("conv", printf_text("result of %zu samples exceeds the limit of %lld", length,
-                                                          kMaxSamples)));
+        return failure(function_error(
+            "conv", printf_text("result of %zu samples exceeds the limit of %lld", length, kMaxSamples)));
     FormulaValue y{{}, w1.dx == w2.dx ? w1.dx : 1.0};
     if (std::min(w1.count(), w2.count()) <= kDirectConvolutionLength) {
         y.samples = direct_convolution(w1.samples, w2.samples);

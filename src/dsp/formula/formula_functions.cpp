@@ -147,7 +147,8 @@ Result smooth(const FormulaValue& w, long long m) {
     if (m < 0) return failure(function_error("smooth", printf_text("negative half-width %lld", m)));
     if (m == 0) return success(w);
     const auto n = static_cast<long long>(w.count());
-    if (m > (n - 1) / 2) return failure(function_error("smooth", printf_text("half-width %lld longer than the signal", m)));
+    if (m > (n - 1) / 2)
+        return failure(function_error("smooth", printf_text("half-width %lld longer than the signal", m)));
     // Each window of B = 2m + 1 samples covers the tail of one block of B
     // samples and the head of the next: its sum is a suffix sum plus a
     // prefix sum, both plain sums of the samples, so a large value leaves
@@ -155,10 +156,8 @@ Result smooth(const FormulaValue& w, long long m) {
     const long long b = 2 * m + 1;
     const auto& x = w.samples;
     std::vector<double> prefix(x.size()), suffix(x.size());
-    for (long long i = 0; i < n; ++i)
-        prefix[i] = (i % b == 0) ? x[i] : prefix[i - 1] + x[i];
-    for (long long i = n - 1; i >= 0; --i)
-        suffix[i] = (i % b == b - 1 || i == n - 1) ? x[i] : suffix[i + 1] + x[i];
+    for (long long i = 0; i < n; ++i) prefix[i] = (i % b == 0) ? x[i] : prefix[i - 1] + x[i];
+    for (long long i = n - 1; i >= 0; --i) suffix[i] = (i % b == b - 1 || i == n - 1) ? x[i] : suffix[i + 1] + x[i];
     FormulaValue y = w;
     for (long long i = m; i < n - m - 1; ++i) {
         const long long lo = i - m, hi = i + m;

@@ -96,7 +96,9 @@ Result dpv(const FormulaValue& w, double lo, double hi, long long n) {
     if (auto e = check_count("dpv", "number of bins", n)) return failure(*e);
     if (auto e = check_finite("dpv", "lower bound", lo)) return failure(*e);
     if (auto e = check_finite("dpv", "upper bound", hi)) return failure(*e);
-    if (!(hi > lo)) return failure(function_error("dpv", printf_text("upper bound %g does not lie above the lower bound %g", hi, lo)));
+    if (!(hi > lo))
+        return failure(
+            function_error("dpv", printf_text("upper bound %g does not lie above the lower bound %g", hi, lo)));
     const double h = (hi - lo) / static_cast<double>(n);
     if (!std::isfinite(h) || !(h > 0.0))
         return failure(function_error("dpv", printf_text("bin width %g is not a finite positive number", h)));

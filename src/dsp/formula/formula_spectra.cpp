@@ -32,8 +32,8 @@ long long padded_length(std::size_t count) {
 std::optional<std::string> check_window_input(const char* name, const FormulaValue& w) {
     if (auto e = check_not_empty(name, w)) return e;
     if (padded_length(w.count()) > kMaxSamples)
-        return function_error(name, printf_text("%zu samples padded to a power of two exceed the limit of %lld",
-                                                w.count(), kMaxSamples));
+        return function_error(
+            name, printf_text("%zu samples padded to a power of two exceed the limit of %lld", w.count(), kMaxSamples));
     return std::nullopt;
 }
 
@@ -53,7 +53,8 @@ double bessel_i0_scaled(double x) {
     if (ax <= 3.75) {
         const double t = (x / 3.75) * (x / 3.75);
         const double i0 =
-            1.0 + t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813)))));
+            1.0 +
+            t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813)))));
         return i0 * std::exp(-ax);
     }
     const double t = 3.75 / ax;
@@ -95,7 +96,8 @@ Result hanning(const FormulaValue& w) {
 Result kaiser(const FormulaValue& w, double beta) {
     if (auto e = check_window_input("kaiser", w)) return failure(*e);
     const double xb = beta * std::numbers::pi;
-    if (!std::isfinite(xb)) return failure(function_error("kaiser", printf_text("beta %g is not a usable number", beta)));
+    if (!std::isfinite(xb))
+        return failure(function_error("kaiser", printf_text("beta %g is not a usable number", beta)));
     const long long n = padded_length(w.count());
     FormulaValue y{std::vector<double>(static_cast<std::size_t>(n), 0.0), w.dx};
     const double half = static_cast<double>(n / 2);
@@ -112,8 +114,7 @@ Result fft_part(FftPart part, const FormulaValue& w) {
     if (auto e = check_not_empty(name, w)) return failure(*e);
     const long long n = padded_length(w.count());
     if (n > kMaxTransformPoints) return success(FormulaValue::scalar(0.0));
-    if (part == FftPart::Amplitude && w.count() < 2)
-        return failure(function_error(name, "at least 2 samples needed"));
+    if (part == FftPart::Amplitude && w.count() < 2) return failure(function_error(name, "at least 2 samples needed"));
     if (auto e = check_spectrum_interval(name, w.dx, n)) return failure(*e);
     // FFTW's forward transform has the sign -; for real data the sign +
     // gives its complex conjugate.
