@@ -7,19 +7,15 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "dsp/fftw_planner.hpp"
+
 namespace kro {
 namespace {
 
 struct FftwFree {
     void operator()(void* p) const { fftw_free(p); }
 };
-// FFTW's planner is not reentrant: plans are made and destroyed under one
-// lock so that several series can be transformed on several threads
-// (executing a plan needs no lock).
-std::mutex& planner_mutex() {
-    static std::mutex m;
-    return m;
-}
+std::mutex& planner_mutex() { return fftw_planner_mutex(); }
 
 struct PlanDestroy {
     void operator()(fftw_plan p) const {

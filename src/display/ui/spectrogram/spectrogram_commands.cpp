@@ -1,0 +1,31 @@
+#include "display/ui/spectrogram/spectrogram_commands.hpp"
+
+#include "core/messenger.hpp"
+#include "display/ui/main_frame.hpp"
+#include "display/ui/spectrogram/spectrogram_window.hpp"
+#include "display/workstation.hpp"
+
+namespace kro {
+
+SpectrogramCommands::SpectrogramCommands(MainFrame& frame, Workstation& workstation) : frame_(frame), ws_(workstation) {}
+
+void SpectrogramCommands::install() {
+    frame_.dispatcher().register_handler(Receiver::Waveform, kSpectrogramCommand, [this] { show_spectrogram(); });
+    frame_.update_command_states();
+}
+
+void SpectrogramCommands::show_spectrogram() {
+    TracePane* pane = frame_.waveforms().main_pane();
+    if (!pane) {
+        Messenger& m = *ws_.context.messenger;
+        m.beep();
+        m.status_text(frame_.waveforms().panes().empty()
+                          ? "No panes are shown: choose channels with \"Select...\" first"
+                          : "No current pane: click the title strip of a pane to make it current");
+        return;
+    }
+    if (!window_) window_ = new SpectrogramWindow(&frame_);
+    window_->show_pane(*pane);
+}
+
+}  // namespace kro
