@@ -18,6 +18,8 @@ namespace {
 
 // Frames per task of the parallel loop: each task owns one pair of buffers.
 constexpr std::size_t kFramesPerTask = 256;
+// Values looked at for the low end of the automatic colour range.
+constexpr std::size_t kRangeSample = std::size_t{1} << 20;
 
 struct FftwFree {
     void operator()(void* p) const { fftw_free(p); }
@@ -155,9 +157,12 @@ Status compute_spectrogram(std::span<const float> samples, double rate, const Sp
 
 DbRange automatic_db_range(const Spectrogram& s, double low_fraction, float max_dynamic_db) {
     if (s.db.empty()) return {-0.5f, 0.5f};
-    std::vector<float> values(s.db);
-    const auto high_at = std::max_element(values.begin(), values.end());
-    const float high = *high_at;
+    const float high = *std::max_element(s.db.begin(), s.db.end());
+    // The low end from an even sample of at most kRangeSample values.
+    const std::size_t stride = std::max<std::size_t>(1, s.db.size() / kRangeSample);
+    std::vector<float> values;
+    values.reserve(s.db.size() / stride + 1);
+    for (std::size_t i = 0; i < s.db.size(); i += stride) values.push_back(s.db[i]);
     const double fraction = std::clamp(low_fraction, 0.0, 1.0);
     const auto rank = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QtTest>
 #include <cmath>
@@ -167,6 +169,8 @@ private Q_SLOTS:
         QVERIFY(pane && pane->is_main());
         SpectrogramWindow* w = open();
         QVERIFY(w && w->isVisible());
+        const auto subs = frame->mdi_area()->subWindowList();
+        QVERIFY(std::any_of(subs.begin(), subs.end(), [&](QMdiSubWindow* s) { return s->widget() == w; }));
         QCOMPARE(w->pane(), pane);
         QVERIFY(w->windowTitle().contains("FUR HHZ"));
         const SpectrogramPlot& plot = w->plot();
@@ -235,6 +239,12 @@ private Q_SLOTS:
         QCOMPARE(w->plot().spectrogram().layout.window, std::size_t(128));
         QCOMPARE(w->plot().spectrogram().layout.hop, std::size_t(64));
         QCOMPARE(w->plot().cells().size(), QSize(92, 65));  // (6000 - 128) / 64 + 1
+        // More windows than columns: runs of windows share a column.
+        set("window_seconds", 0.1);
+        set("overlap", 90.0);
+        apply();
+        QCOMPARE(w->plot().spectrogram().frames(), std::size_t(5991));
+        QCOMPARE(w->plot().cells().size(), QSize(int(SpectrogramPlot::kMaxColumns), 6));
 
         // A fixed colour range.
         w->findChild<QCheckBox*>("auto_range")->setChecked(false);

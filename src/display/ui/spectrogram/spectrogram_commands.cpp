@@ -1,5 +1,8 @@
 #include "display/ui/spectrogram/spectrogram_commands.hpp"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "core/messenger.hpp"
 #include "display/ui/main_frame.hpp"
 #include "display/ui/spectrogram/spectrogram_window.hpp"
@@ -24,7 +27,19 @@ void SpectrogramCommands::show_spectrogram() {
                           : "No current pane: click the title strip of a pane to make it current");
         return;
     }
-    if (!window_) window_ = new SpectrogramWindow(&frame_);
+    if (!window_) {
+        // A child window of the frame beside the others, over the lower
+        // two thirds of the area so that the panes stay in sight; closing
+        // it only hides it.
+        window_ = new SpectrogramWindow;
+        QMdiArea* area = frame_.mdi_area();
+        sub_ = area->addSubWindow(window_);
+        sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+        const QRect r = area->viewport()->rect();
+        sub_->setGeometry(r.width() / 10, r.height() / 3, r.width() * 4 / 5, r.height() * 2 / 3);
+    }
+    sub_->showNormal();
+    sub_->raise();
     window_->show_pane(*pane);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// "Spectrogram" (33250) of the waveform window: the spectrogram window for
-// the current (main) pane, opened once and then following the pane the
-// command last named.
+// "Spectrogram" (33250) of the waveform window: the spectrogram window, a
+// child window of the frame, for the current (main) pane; made once, it
+// then follows the pane the command last named.
+
+class QMdiSubWindow;
 
 namespace kro {
 
@@ -25,7 +27,8 @@ public:
 private:
     MainFrame& frame_;
     Workstation& ws_;
-    SpectrogramWindow* window_ = nullptr;  // owned by the frame
+    SpectrogramWindow* window_ = nullptr;  // owned by its sub-window
+    QMdiSubWindow* sub_ = nullptr;         // owned by the frame's area
 };
 
 }  // namespace kro

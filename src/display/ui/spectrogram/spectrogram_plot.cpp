@@ -70,11 +70,19 @@ void SpectrogramPlot::rebuild_cells() {
         update();
         return;
     }
-    cells_ = QImage(static_cast<int>(frames), static_cast<int>(bins), QImage::Format_RGB32);
+    // Far more windows than pixels: each column shows the largest value of
+    // its run of windows, so that short bursts stay visible.
+    const std::size_t columns = std::min(frames, kMaxColumns);
+    cells_ = QImage(static_cast<int>(columns), static_cast<int>(bins), QImage::Format_RGB32);
     const double width = std::max(1e-6, static_cast<double>(range_.high) - range_.low);
     for (std::size_t k = 0; k < bins; ++k) {
         auto* line = reinterpret_cast<QRgb*>(cells_.scanLine(static_cast<int>(bins - 1 - k)));
-        for (std::size_t f = 0; f < frames; ++f) line[f] = viridis((spectrogram_.at(f, k) - range_.low) / width);
+        for (std::size_t c = 0; c < columns; ++c) {
+            const std::size_t first = c * frames / columns, end = (c + 1) * frames / columns;
+            float value = spectrogram_.at(first, k);
+            for (std::size_t f = first + 1; f < end; ++f) value = std::max(value, spectrogram_.at(f, k));
+            line[c] = viridis((value - range_.low) / width);
+        }
     }
     update();
 }

@@ -17,6 +17,9 @@ namespace kro {
 
 class SpectrogramPlot final : public QWidget {
 public:
+    // The most columns of cells(): the windows of a long span are merged.
+    static constexpr std::size_t kMaxColumns = 4096;
+
     explicit SpectrogramPlot(QWidget* parent = nullptr);
 
     // The spectrogram of a series whose first sample is at `origin`, drawn
@@ -32,7 +35,9 @@ public:
 
     const Spectrogram& spectrogram() const { return spectrogram_; }
     bool has_spectrogram() const { return !cells_.isNull(); }
-    // One pixel per window (columns) and frequency (rows, the highest at the top).
+    // One pixel per window (columns; beyond kMaxColumns windows each column
+    // the largest value of its run of windows) and frequency (rows, the
+    // highest at the top).
     const QImage& cells() const { return cells_; }
     DbRange db_range() const { return range_; }
     bool log_frequency() const { return log_; }

@@ -55,7 +55,7 @@ PaneSeries pane_series(const TracePane& pane) {
     return s;
 }
 
-SpectrogramWindow::SpectrogramWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+SpectrogramWindow::SpectrogramWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle("Spectrogram");
     setObjectName("Spectrogram");
     const SpectrogramParams defaults;
@@ -108,7 +108,7 @@ SpectrogramWindow::SpectrogramWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addWidget(info_);
     layout->addWidget(plot_, 1);
     layout->addWidget(status_);
-    resize(900, 520);
+    resize(900, 480);
 
     connect(auto_range_, &QCheckBox::toggled, this, [this](bool on) {
         db_low_->setEnabled(!on);
@@ -133,8 +133,6 @@ void SpectrogramWindow::set_status(const QString& text) { status_->setText(text)
 void SpectrogramWindow::show_pane(TracePane& pane) {
     follow(&pane);
     show();
-    raise();
-    activateWindow();
     compute();
 }
 

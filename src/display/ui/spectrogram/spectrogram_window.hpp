@@ -1,5 +1,5 @@
 #pragma once
-// "Spectrogram": a modeless window with the spectrogram of one trace pane
+// "Spectrogram": a window with the spectrogram of one trace pane
 // over the pane's span, of the series the pane draws (its filtered or
 // converted series when it has one, else the raw data). It follows the
 // pane: a new span, filter or channel is recomputed when the pane next
