@@ -272,9 +272,8 @@ private Q_SLOTS:
         QVERIFY(show_channel());
         SpectrogramWindow* w = open();
         QVERIFY(w && w->plot().has_spectrogram());
-        ws->stations.set_selected(0, 0, false);
-        frame->run_command(Receiver::Waveform, 32771);
-        QTRY_VERIFY(!w->pane());
+        waveforms().show_channels({}, 1);
+        QVERIFY(!w->pane());
         w->refresh();
         QVERIFY(!w->plot().has_spectrogram());
         QVERIFY(w->plot().note().contains("gone"));

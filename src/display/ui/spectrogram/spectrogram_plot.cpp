@@ -37,8 +37,10 @@ SpectrogramPlot::SpectrogramPlot(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SpectrogramPlot::set_spectrogram(Spectrogram s, EpochTime origin, EpochTime span_start, double span_length) {
+void SpectrogramPlot::set_spectrogram(Spectrogram s, EpochTime origin, EpochTime span_start, double span_length,
+                                      DbRange range) {
     spectrogram_ = std::move(s);
+    range_ = range;
     origin_ = origin;
     span_start_ = span_start;
     span_length_ = span_length > 0.0 ? span_length : 1.0;
@@ -51,11 +53,6 @@ void SpectrogramPlot::clear(const QString& note) {
     cells_ = {};
     note_ = note;
     update();
-}
-
-void SpectrogramPlot::set_db_range(DbRange range) {
-    range_ = range;
-    rebuild_cells();
 }
 
 void SpectrogramPlot::set_log_frequency(bool on) {

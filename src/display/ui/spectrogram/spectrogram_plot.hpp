@@ -23,11 +23,11 @@ public:
     explicit SpectrogramPlot(QWidget* parent = nullptr);
 
     // The spectrogram of a series whose first sample is at `origin`, drawn
-    // over the span start ... start + length (the pane's span).
-    void set_spectrogram(Spectrogram s, EpochTime origin, EpochTime span_start, double span_length);
+    // over the span start ... start + length (the pane's span) in the
+    // colours of `range`.
+    void set_spectrogram(Spectrogram s, EpochTime origin, EpochTime span_start, double span_length, DbRange range);
     // Nothing drawn; `note` says why.
     void clear(const QString& note);
-    void set_db_range(DbRange range);
     void set_log_frequency(bool on);
     // Called with the read-out text when the pointer moves over the plot
     // (empty when it leaves).

@@ -210,15 +210,13 @@ void SpectrogramWindow::compute() {
                        .arg(static_cast<double>(l.window) / series.rate, 0, 'g', 4)
                        .arg(l.hop)
                        .arg(series.rate / static_cast<double>(l.window), 0, 'g', 4));
-    const DbRange automatic = automatic_db_range(s);
-    plot_->set_spectrogram(std::move(s), series.origin, series.span_start, series.span_length);
+    DbRange range{static_cast<float>(db_low_->value()), static_cast<float>(db_high_->value())};
     if (auto_range_->isChecked()) {
-        db_low_->setValue(std::floor(automatic.low));
-        db_high_->setValue(std::ceil(automatic.high));
-        plot_->set_db_range(automatic);
-    } else {
-        plot_->set_db_range({static_cast<float>(db_low_->value()), static_cast<float>(db_high_->value())});
+        range = automatic_db_range(s);
+        db_low_->setValue(std::floor(range.low));
+        db_high_->setValue(std::ceil(range.high));
     }
+    plot_->set_spectrogram(std::move(s), series.origin, series.span_start, series.span_length, range);
     set_status("Move the pointer over the spectrogram to read time, frequency and level");
 }
 
