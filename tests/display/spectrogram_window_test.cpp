@@ -212,18 +212,16 @@ private Q_SLOTS:
         QVERIFY(pane);
         SpectrogramWindow* w = open();
         QVERIFY(w);
-        // Half the span: the window recomputes after the pane repaints.
+        // Half the span: the window follows.
         pane->set_span(kStart + 10.0, 30.0, true);
         QTRY_COMPARE(w->plot().cells().width(), 106);  // (3000 - 256) / 26 + 1
-        QCOMPARE(w->plot().time_labels().front(), QString("03:17:40"));
+        QCOMPARE(w->plot().time_labels().front(), QString("03:17:42"));  // every 3 s of a 30 s span
         // A filtered series of another tone takes the raw one's place.
         pane->set_processed(tone(3000, kRate, 25.0), kRate, 0.0, true, false);
-        pane->update();
         QTRY_VERIFY(std::abs(peak_frequency(w->plot().spectrogram()) - 25.0) < kRate / 256.0);
         QVERIFY(w->windowTitle().contains("filtered"));
         // A diagram drawn into the pane is not a signal: the raw series again.
         pane->set_processed(std::vector<float>(100, 0.5f), 10.0, 0.0, false, false);
-        pane->update();
         QTRY_VERIFY(std::abs(peak_frequency(w->plot().spectrogram()) - kToneHz) < kRate / 256.0);
     }
 

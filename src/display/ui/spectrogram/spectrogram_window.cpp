@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +15,8 @@
 
 namespace kro {
 namespace {
+
+constexpr int kFollowMilliseconds = 250;
 
 QDoubleSpinBox* spin_box(const char* name, double lo, double hi, int decimals, double value, const char* suffix) {
     auto* box = new QDoubleSpinBox;
@@ -110,6 +111,12 @@ SpectrogramWindow::SpectrogramWindow(QWidget* parent) : QWidget(parent) {
     layout->addWidget(status_);
     resize(900, 480);
 
+    // The pane changes its span, data and filter without telling: it is
+    // looked at a few times a second (also while it is covered).
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [this] { follow_pane(); });
+    timer->start(kFollowMilliseconds);
+
     connect(auto_range_, &QCheckBox::toggled, this, [this](bool on) {
         db_low_->setEnabled(!on);
         db_high_->setEnabled(!on);
@@ -138,10 +145,8 @@ void SpectrogramWindow::show_pane(TracePane& pane) {
 
 void SpectrogramWindow::follow(TracePane* pane) {
     if (pane_ == pane) return;
-    if (pane_) pane_->removeEventFilter(this);
     pane_ = pane;
     shown_.reset();
-    if (pane_) pane_->installEventFilter(this);
 }
 
 void SpectrogramWindow::refresh() { compute(); }
@@ -169,18 +174,9 @@ SpectrogramWindow::PaneState SpectrogramWindow::state_of(const TracePane& pane) 
     return s;
 }
 
-bool SpectrogramWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A pane repaints after every change of its span, data or filter: the
-    // spectrogram follows once the paint is done.
-    if (watched == pane_ && event->type() == QEvent::Paint && isVisible() && !recompute_queued_ &&
-        shown_ != state_of(*pane_)) {
-        recompute_queued_ = true;
-        QTimer::singleShot(0, this, [this] {
-            recompute_queued_ = false;
-            if (isVisible()) compute();
-        });
-    }
-    return QWidget::eventFilter(watched, event);
+void SpectrogramWindow::follow_pane() {
+    if (!isVisible() || !pane_ || TracePane::busy || shown_ == state_of(*pane_)) return;
+    compute();
 }
 
 void SpectrogramWindow::compute() {

@@ -2,8 +2,8 @@
 // "Spectrogram": a window with the spectrogram of one trace pane
 // over the pane's span, of the series the pane draws (its filtered or
 // converted series when it has one, else the raw data). It follows the
-// pane: a new span, filter or channel is recomputed when the pane next
-// paints; "Refresh" recomputes at once. The parameters (window length,
+// pane: a new span, filter or channel is recomputed within a quarter of a
+// second; "Refresh" recomputes at once. The parameters (window length,
 // overlap, colour range, logarithmic frequencies) take effect with Apply;
 // the status line reads time, frequency and level under the pointer.
 
@@ -54,9 +54,6 @@ public:
     SpectrogramPlot& plot() { return *plot_; }
     QString status_text() const;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // What of the pane the spectrogram depends on.
     struct PaneState {
@@ -70,12 +67,13 @@ private:
     };
     static PaneState state_of(const TracePane& pane);
     void follow(TracePane* pane);
+    // Recomputes when the pane changed since the last computation.
+    void follow_pane();
     void compute();
     void set_status(const QString& text);
 
     QPointer<TracePane> pane_;
     std::optional<PaneState> shown_;
-    bool recompute_queued_ = false;
 
     QDoubleSpinBox* window_seconds_;
     QDoubleSpinBox* overlap_;
