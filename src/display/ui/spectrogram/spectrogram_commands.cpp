@@ -28,9 +28,9 @@ void SpectrogramCommands::show_spectrogram() {
         return;
     }
     if (!window_) {
-        // A child window of the frame beside the others, over the lower
-        // two thirds of the area so that the panes stay in sight; closing
-        // it only hides it.
+        // A child window of the frame beside the others (maximized, as the
+        // area does, while the window before it was; else over the lower
+        // two thirds, the panes in sight above it); closing it only hides it.
         window_ = new SpectrogramWindow;
         QMdiArea* area = frame_.mdi_area();
         sub_ = area->addSubWindow(window_);
