@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <new>
 
 #include "display/ui/spectrogram/spectrogram_plot.hpp"
 #include "display/ui/trace_pane.hpp"
@@ -128,11 +129,6 @@ SpectrogramWindow::SpectrogramWindow(QWidget* parent) : QWidget(parent) {
 
 SpectrogramParams SpectrogramWindow::params() const { return {window_seconds_->value(), overlap_->value()}; }
 
-void SpectrogramWindow::set_params(const SpectrogramParams& params) {
-    window_seconds_->setValue(params.window_seconds);
-    overlap_->setValue(params.overlap_percent);
-}
-
 QString SpectrogramWindow::status_text() const { return status_->text(); }
 
 void SpectrogramWindow::set_status(const QString& text) { status_->setText(text); }
@@ -167,6 +163,7 @@ SpectrogramWindow::PaneState SpectrogramWindow::state_of(const TracePane& pane) 
     if (uses_processed(pane)) {
         s.processed = pane.processed().data();
         s.processed_size = pane.processed().size();
+        s.filter = pane.filter_record();
     }
     s.blocks = pane.data().count();
     s.station = pane.channel().station_index;
@@ -190,7 +187,12 @@ void SpectrogramWindow::compute() {
     setWindowTitle(QString::fromStdString("Spectrogram - " + series.caption));
     Spectrogram s;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Status status = compute_spectrogram(series.samples, series.rate, params(), s);
+    Status status;
+    try {
+        status = compute_spectrogram(series.samples, series.rate, params(), s);
+    } catch (const std::bad_alloc&) {
+        status = Status::failure("Not enough memory for the spectrogram: show a shorter span or lower the overlap");
+    }
     QApplication::restoreOverrideCursor();
     if (!status) {
         plot_->clear(QString::fromStdString(status.message()));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/time.hpp"
+#include "dsp/filter_record.hpp"
 #include "dsp/spectrogram.hpp"
 
 class QCheckBox;
@@ -50,7 +51,6 @@ public:
 
     const TracePane* pane() const { return pane_; }
     SpectrogramParams params() const;
-    void set_params(const SpectrogramParams& params);
     SpectrogramPlot& plot() { return *plot_; }
     QString status_text() const;
 
@@ -61,6 +61,7 @@ private:
         double span_length = 0.0;
         const void* processed = nullptr;
         std::size_t processed_size = 0;
+        FilterRecord filter;
         std::size_t blocks = 0;
         int station = -1, channel = -1;
         bool operator==(const PaneState&) const = default;
