@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -93,11 +94,14 @@ int run_spectrogram(const std::vector<std::string>& input, Env& env) {
         return kExitFailure;
     }
     Spectrogram s;
-    if (Status st = compute_spectrogram(series.samples, series.sps, params, s); !st) {
-        env.err << st.message() << '\n';
-        return kExitFailure;
+    Status st;
+    try {
+        st = compute_spectrogram(series.samples, series.sps, params, s);
+        if (st) st = write_file_atomically(native_path(path), csv_text(s, series.start));
+    } catch (const std::bad_alloc&) {
+        st = Status::failure("Not enough memory for the spectrogram: choose a shorter time window");
     }
-    if (Status st = write_file_atomically(native_path(path), csv_text(s, series.start)); !st) {
+    if (!st) {
         env.err << st.message() << '\n';
         return kExitFailure;
     }
