@@ -7,6 +7,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "dsp/fftw_planner.hpp"
+
 namespace kro {
 namespace {
 
@@ -77,11 +79,6 @@ public:
 };
 
 }  // namespace
-
-std::mutex& fftw_planner_mutex() {
-    static std::mutex m;
-    return m;
-}
 
 const FourierTransform& fft_transform() {
     static const FftwTransform transform;

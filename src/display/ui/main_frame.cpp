@@ -26,6 +26,7 @@
 #include "display/ui/pick_commands.hpp"
 #include "display/ui/quakeml_commands.hpp"
 #include "display/ui/polarization_commands.hpp"
+#include "display/ui/spectrogram/spectrogram_commands.hpp"
 #include "display/ui/response_commands.hpp"
 #include "display/ui/settings_sheet.hpp"
 #include "display/ui/toolbar_customize_dialog.hpp"
@@ -109,6 +110,8 @@ MainFrame::MainFrame(AppContext& ctx, QtMessenger& messenger, Workstation* works
         quakeml_->install();
         css_export_ = std::make_unique<CssExportCommands>(*this, *workstation);
         css_export_->install();
+        spectrogram_ = std::make_unique<SpectrogramCommands>(*this, *workstation);
+        spectrogram_->install();
     }
     dispatcher_.set_check_listener([this](int, bool) { update_command_states(); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {

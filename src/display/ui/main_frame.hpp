@@ -38,6 +38,7 @@ class MagnitudeCommands;
 class EventReportCommands;
 class QuakeMlCommands;
 class CssExportCommands;
+class SpectrogramCommands;
 class Workstation;
 
 class MainFrame final : public QMainWindow {
@@ -64,6 +65,7 @@ public:
     MapCommands* map_commands() { return map_.get(); }
     QuakeMlCommands* quakeml_commands() { return quakeml_.get(); }
     CssExportCommands* css_export_commands() { return css_export_.get(); }
+    SpectrogramCommands* spectrogram_commands() { return spectrogram_.get(); }
 
     // The child window of a receiver, and its sub-window in the MDI area.
     QWidget* child(Receiver window) const;
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<MapCommands> map_;
     std::unique_ptr<QuakeMlCommands> quakeml_;
     std::unique_ptr<CssExportCommands> css_export_;
+    std::unique_ptr<SpectrogramCommands> spectrogram_;
     QAction* station_group_list_ = nullptr;
     Receiver active_ = Receiver::None;
     bool closing_ = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "dsp/fourier_transform.hpp"
+#include "dsp/fftw_planner.hpp"
 
 namespace kro::formula::detail {
 
