@@ -92,14 +92,16 @@ void paint_raw_picture(QPainter& p, const TraceScale& scale, const KRODataBlockA
 }
 
 void paint_processed_trace(QPainter& p, const TraceScale& scale, const std::vector<float>& samples, double offset,
-                           double interval, const QFont& font, std::vector<ColumnPoint>& scratch) {
+                           double interval, const QFont& font, std::vector<ColumnPoint>& scratch,
+                           const MinMaxPyramid* pyramid) {
     const PaneGeometry& g = scale.g;
     if (interval <= 0.0) return;
     p.save();
     p.setClipRect(g.left, g.plot_top_y(), g.right - g.left + 1, g.plot_bottom_y() - g.plot_top_y() + 1);
     p.setPen(Qt::red);
     scratch.clear();
-    reduce_columns(samples, scale.span_start + offset, interval, scale, scale.span_start + scale.span_length, scratch);
+    reduce_columns(samples, scale.span_start + offset, interval, scale, scale.span_start + scale.span_length, scratch,
+                   pyramid);
     draw_polyline(p, scratch);
     p.restore();
     p.setFont(font);

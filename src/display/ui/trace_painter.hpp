@@ -32,8 +32,10 @@ void paint_raw_picture(QPainter& p, const TraceScale& scale, const KRODataBlockA
 
 // The processed trace in red with its "%.2f" labels: sample i at
 // span start + offset + i * interval, scaled to `scale.limits`.
+// `pyramid`, when given, is built on `samples`.
 void paint_processed_trace(QPainter& p, const TraceScale& scale, const std::vector<float>& samples, double offset,
-                           double interval, const QFont& font, std::vector<ColumnPoint>& scratch);
+                           double interval, const QFont& font, std::vector<ColumnPoint>& scratch,
+                           const MinMaxPyramid* pyramid = nullptr);
 
 // The time-axis labels' text measured with `font`.
 int text_width(const QFont& font, std::string_view text);

@@ -117,6 +117,7 @@ void TracePane::reload() {
     // The buffer goes, the filtered and formula flags stay: the rebuild
     // computes the processed trace again for the new span.
     processed_.clear();
+    processed_pyramid_ = {};
     processed_rate_ = 0.0;
     processed_offset_ = 0.0;
     data_.clear();
@@ -217,6 +218,7 @@ void TracePane::wheel_time(int x, int steps, bool scroll) {
 
 void TracePane::set_processed(std::vector<float> samples, double rate, double offset, bool filtered, bool formula) {
     processed_ = std::move(samples);
+    processed_pyramid_ = {};
     processed_rate_ = rate;
     processed_offset_ = offset;
     filtered_ = filtered;
@@ -318,6 +320,7 @@ void TracePane::show_parser_error(const std::string& message) {
 
 void TracePane::drop_processed() {
     processed_.clear();
+    processed_pyramid_ = {};
     processed_rate_ = 0.0;
     processed_offset_ = 0.0;
     filtered_ = false;
@@ -596,7 +599,11 @@ void TracePane::paint_marks(QPainter& p, const PaneGeometry& g) {
     if (!processed_.empty() && processed_rate_ > 0.0) {
         TraceScale ps = scale;
         ps.limits = displayed_limits(view_.processed.is_unset() ? view_.raw : view_.processed);
-        paint_processed_trace(p, ps, processed_, processed_offset_, 1.0 / processed_rate_, env_.look.label_font, scratch_);
+        // Built at the first paint after the buffer changed (every change
+        // resets it), then reused by every paint.
+        if (!processed_pyramid_.built_on(processed_)) processed_pyramid_ = MinMaxPyramid(processed_);
+        paint_processed_trace(p, ps, processed_, processed_offset_, 1.0 / processed_rate_, env_.look.label_font, scratch_,
+                              &processed_pyramid_);
     }
 
     paint_detections(p, g);

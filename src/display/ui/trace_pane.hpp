@@ -286,7 +286,8 @@ private:
     QImage raw_picture_;
     bool rebuilding_ = false;
     std::vector<ColumnPoint> scratch_;
-    BlockPyramids raw_pyramids_;  // of data_'s blocks, for long spans
+    BlockPyramids raw_pyramids_;        // of data_'s blocks, for long spans
+    MinMaxPyramid processed_pyramid_;  // of processed_; reset whenever it changes
 
     Gesture gesture_ = Gesture::None;
     QPoint press_;
