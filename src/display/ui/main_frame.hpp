@@ -38,6 +38,7 @@ class EventReportCommands;
 class QuakeMlCommands;
 class CssExportCommands;
 class Workstation;
+class WorkbenchWindow;
 
 class MainFrame final : public QMainWindow {
 public:
@@ -48,6 +49,7 @@ public:
 
     CommandDispatcher& dispatcher() { return dispatcher_; }
     WaveformWindow& waveforms() { return *waveforms_; }
+    WorkbenchWindow& workbench() { return *workbench_; }
     // Null without a workstation (the phase list is then an empty shell).
     PhaseListWindow* phase_list() const { return phase_list_; }
     KroStatusBar& kro_status_bar() { return *status_bar_; }
@@ -106,6 +108,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     KroStatusBar* status_bar_ = nullptr;
     WaveformWindow* waveforms_ = nullptr;
+    WorkbenchWindow* workbench_ = nullptr;
     Workstation* workstation_ = nullptr;
     PhaseListWindow* phase_list_ = nullptr;
     std::map<Receiver, QMdiSubWindow*> subs_;
