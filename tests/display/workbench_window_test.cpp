@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -168,8 +169,8 @@ private Q_SLOTS:
         QVERIFY(!window->command_line()->isVisible());
         QVERIFY(!model().set(1).shown);
         QCOMPARE(model().set(0).panel, (workbench::PixelRect{0, 1, 800, 599}));
-        QVERIFY(!dispatcher->dispatch(Receiver::Workbench, 33082) || model().count() == 2);
-        QCOMPARE(model().count(), 2);
+        QVERIFY(dispatcher->dispatch(Receiver::Workbench, 33082));
+        QCOMPARE(model().count(), 2);  // no data set is added in the single view
         QVERIFY(dispatcher->dispatch(Receiver::Workbench, 33104));
         QVERIFY(!model().single_view());
         QVERIFY(window->command_line()->isVisible());
@@ -277,7 +278,7 @@ private Q_SLOTS:
         };
         QVERIFY(dispatcher->dispatch(Receiver::Workbench, 33118));
         QCOMPARE(model().set(0).dx, 0.5);
-        QCOMPARE(model().set(0).samples.size(), std::size_t{3}) << "nothing recomputed";
+        QCOMPARE(model().set(0).samples.size(), std::size_t{3});  // nothing recomputed
 
         window->choosers().run = [](QDialog& dialog) {
             auto* overlays = dynamic_cast<OverlayDialog*>(&dialog);
