@@ -58,8 +58,8 @@ Workbench workbench_of(const std::vector<std::string>& formulas, std::vector<std
     Workbench w;
     w.set_evaluator(FakeEvaluator{&log});
     while (w.count() < static_cast<int>(formulas.size())) w.add();
+    w.activate(0, "");
     for (int k = 0; k < w.count(); ++k) w.set(k).formula = formulas[static_cast<std::size_t>(k)];
-    w.activate(0, w.set(w.active_index()).formula);
     return w;
 }
 
@@ -271,9 +271,6 @@ struct Range {
     double top, bottom;
     bool operator==(const Range&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Range& r) {
-    return os << r.first << ".." << r.last << " [" << r.bottom << ", " << r.top << "]";
-}
 
 TEST(WorkbenchRange, CommandsChangeTheShownRangeWithIntegerHalving) {
     struct Case {
@@ -332,7 +329,7 @@ TEST(WorkbenchRange, ScaleShowsTheWholeDataSetOfTwoOrMoreSamples) {
 
 TEST(WorkbenchRange, RepeatedWideningStaysFiniteAndInBounds) {
     DataSet s;
-    fill(s, {0, 1e300}, 1);
+    fill(s, {0, 1e300, 0, 0, 0, 0, 0, 0, 0, 0}, 1);
     for (int i = 0; i < 5000; ++i) apply_range_command(RangeCommand::Contract, s);
     EXPECT_TRUE(std::isfinite(s.top) && std::isfinite(s.bottom));
     EXPECT_GE(s.first, -kMaxShownIndex);
@@ -547,14 +544,13 @@ TEST(WorkbenchDataFile, BadFilesAreRefusedWithTheirReason) {
     EXPECT_EQ(samples, (std::vector<double>{1, 2, 3, 4}));
 }
 
-TEST(WorkbenchDataFile, TooManySamplesAreRefusedBeforeTheyAreKept) {
-    std::string text;
-    text.reserve(2 * (kMaxLoadedSamples + 1));
-    for (std::size_t i = 0; i <= kMaxLoadedSamples; ++i) text += "1\n";
+TEST(WorkbenchDataFile, MoreSamplesThanTheCapAreRefused) {
     std::vector<double> samples;
-    const Status s = parse_data_file_text(text, "big.dat", samples);
+    EXPECT_TRUE(parse_data_file_text("1 2 3", "big.dat", samples, 3));
+    const Status s = parse_data_file_text("1 2 3 4", "big.dat", samples, 3);
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.message(), "File big.dat holds more than 16777216 samples");
+    EXPECT_EQ(s.message(), "File big.dat holds more than 3 samples");
+    EXPECT_EQ(samples, (std::vector<double>{1, 2, 3}));
 }
 
 TEST(WorkbenchDataFile, UnreadableFilesAreNamedAndNeverWrittenOver) {
@@ -589,6 +585,7 @@ TEST(WorkbenchWorksheet, ThreeWindowsGiveThreeFormulasWithoutSamples) {
     w.set(1).logarithmic = true;
     w.set_overlays(0, {"ramp 3 1"});
     w.toggle_single_view(1);
+    const std::size_t evaluations = log.size();
     w.load_formulas(formulas);
     EXPECT_EQ(w.count(), 3);
     EXPECT_EQ(w.active_index(), 0);
@@ -600,7 +597,7 @@ TEST(WorkbenchWorksheet, ThreeWindowsGiveThreeFormulasWithoutSamples) {
     }
     EXPECT_TRUE(w.set(1).logarithmic) << "the flags of a slot stay";
     EXPECT_TRUE(w.set(0).overlays[0].samples.empty());
-    EXPECT_EQ(log.size(), 1u) << "nothing is evaluated on loading";
+    EXPECT_EQ(log.size(), evaluations) << "nothing is evaluated on loading";
 }
 
 TEST(WorkbenchWorksheet, CountsOutsideOneTo32AreRefused) {

@@ -21,6 +21,7 @@ std::vector<std::string_view> clipboard_lines(std::string_view text) {
         std::size_t end = text.find_first_of("\r\n", at);
         if (end == std::string_view::npos) end = text.size();
         for (; at < end; at += kLineLength) lines.push_back(text.substr(at, std::min(kLineLength, end - at)));
+        at = end;
     }
     return lines;
 }

@@ -12,7 +12,8 @@ std::string data_file_text(const std::vector<double>& samples) {
     return text;
 }
 
-Status parse_data_file_text(std::string_view text, const std::string& name, std::vector<double>& samples) {
+Status parse_data_file_text(std::string_view text, const std::string& name, std::vector<double>& samples,
+                            std::size_t max_samples) {
     std::vector<double> read;
     int line = 1;
     std::size_t at = 0;
@@ -30,9 +31,8 @@ Status parse_data_file_text(std::string_view text, const std::string& name, std:
         if (!parse_whole_double(word, v))
             return Status::failure("File " + name + ", line " + std::to_string(line) + ": \"" +
                                    std::string(word.substr(0, 40)) + "\" is not a finite number");
-        if (read.size() >= kMaxLoadedSamples)
-            return Status::failure("File " + name + " holds more than " + std::to_string(kMaxLoadedSamples) +
-                                   " samples");
+        if (read.size() >= max_samples)
+            return Status::failure("File " + name + " holds more than " + std::to_string(max_samples) + " samples");
         read.push_back(v);
         at = end;
     }

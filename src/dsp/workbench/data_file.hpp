@@ -19,9 +19,10 @@ std::string data_file_text(const std::vector<double>& samples);
 
 // The numbers of a data file, separated by blanks and line ends. Refused
 // with a message naming `name` and the line: a word that is not a finite
-// number, more than kMaxLoadedSamples numbers, no number at all
+// number, more than `max_samples` numbers, no number at all
 // ("File %s empty").
-Status parse_data_file_text(std::string_view text, const std::string& name, std::vector<double>& samples);
+Status parse_data_file_text(std::string_view text, const std::string& name, std::vector<double>& samples,
+                            std::size_t max_samples = kMaxLoadedSamples);
 
 // Writes the samples (an empty file for none).
 Status save_data_file(const std::string& path, const std::vector<double>& samples);
