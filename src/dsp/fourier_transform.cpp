@@ -13,17 +13,9 @@ namespace {
 struct FftwFree {
     void operator()(void* p) const { fftw_free(p); }
 };
-// FFTW's planner is not reentrant: plans are made and destroyed under one
-// lock so that several series can be transformed on several threads
-// (executing a plan needs no lock).
-std::mutex& planner_mutex() {
-    static std::mutex m;
-    return m;
-}
-
 struct PlanDestroy {
     void operator()(fftw_plan p) const {
-        const std::lock_guard lock(planner_mutex());
+        const std::lock_guard lock(fftw_planner_mutex());
         fftw_destroy_plan(p);
     }
 };
@@ -49,7 +41,7 @@ public:
         auto out = fftw_buffer<fftw_complex>(half);
         Plan plan;
         {
-            const std::lock_guard lock(planner_mutex());
+            const std::lock_guard lock(fftw_planner_mutex());
             plan.reset(fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
         }
         std::memcpy(in.get(), x.data(), n * sizeof(double));
@@ -71,7 +63,7 @@ public:
         auto out = fftw_buffer<double>(n);
         Plan plan;
         {
-            const std::lock_guard lock(planner_mutex());
+            const std::lock_guard lock(fftw_planner_mutex());
             plan.reset(fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
         }
         for (std::size_t k = 0; k < half; ++k) {
@@ -85,6 +77,11 @@ public:
 };
 
 }  // namespace
+
+std::mutex& fftw_planner_mutex() {
+    static std::mutex m;
+    return m;
+}
 
 const FourierTransform& fft_transform() {
     static const FftwTransform transform;

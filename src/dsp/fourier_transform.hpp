@@ -9,6 +9,7 @@
 // for k <= n/2 (integer division) and -(n - k) * sps / n above.
 
 #include <complex>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,11 @@ public:
 
 // The transform computed with FFTW in O(n log n).
 const FourierTransform& fft_transform();
+
+// FFTW's planner is not reentrant: every FFTW plan of the program is made
+// and destroyed under this one lock, so that series can be transformed on
+// several threads at once (executing a plan needs no lock).
+std::mutex& fftw_planner_mutex();
 
 // Frequency of bin k of an n-point spectrum at sps samples per second, Hz.
 double bin_frequency(long long k, long long n, double sps);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/parallel_for.hpp"
+#include "dsp/butterworth.hpp"
 #include "dsp/formula/formula_functions.hpp"
 
 namespace kro {
@@ -50,13 +51,15 @@ public:
 FormulaValue series(std::vector<double> samples, double dx) { return FormulaValue{std::move(samples), dx}; }
 
 // w1: three samples at 0.5 s; w2: two at 0.25 s; w3: one sample at 0.1 s;
-// w9: no samples.
+// w4 = [1, 2], w5 = [1, 1]; w9: no samples.
 FakeSources workbench() {
     FakeSources s;
     s.sets[0] = series({4, -1, 7, 2}, 0.01);
     s.sets[1] = series({1, 2, 3}, 0.5);
     s.sets[2] = series({10, 20}, 0.25);
     s.sets[3] = series({5}, 0.1);
+    s.sets[4] = series({1, 2}, 1.0);
+    s.sets[5] = series({1, 1}, 1.0);
     s.sets[9] = series({}, 1.0);
     return s;
 }
@@ -498,6 +501,165 @@ TEST(FormulaParser, ResultsAHostCannotHoldAreRefused) {
         EXPECT_FALSE(r.ok) << c.text;
         EXPECT_TRUE(r.samples.empty()) << c.text;
     }
+}
+
+TEST(FormulaParser, FunctionsGetTheirArgumentsTruncatedWhereTheyCount) {
+    const FakeSources sources = workbench();
+    expect_values(
+        {
+            {"conv(w4,w5)", {1, 3, 2}},
+            {"extract(w1,0,3)", {0, 1, 2}, 0.5},
+            {"extract(w1,3,3)", {3, 0, 0}, 0.5},
+            {"extract(w1,1.9,2.9)", {1, 2}, 0.5},
+            {"extract(w1,-0.5,2)", {0, 1}, 0.5},
+            {"extract(w1,w1+1,1)", {2}, 0.5},
+            {"MAX(w0)", {7}},
+            {"Min(w0)", {-1}},
+            {"mean(w0)", {3}},
+            {"sizeof(w0)", {4}},
+            {"getdx(w0)", {0.01}},
+            {"revers(w1)", {3, 2, 1}, 0.5},
+            {"abs(-w1)", {1, 2, 3}, 0.5},
+            {"ceil(w1/2)", {1, 1, 2}},
+            {"integ(gline(4,0.5,0,1))", {0, 0.5, 1, 1.5}, 0.5},
+            {"gline(3,0.5)", {0, 0.5, 1}, 0.5},
+            {"gline(3,0.5,2)", {0, 1, 2}, 0.5},
+            {"gline(3,0.5,2,1)", {1, 2, 3}, 0.5},
+            {"gline(3,0.5 7)", {0, 0.5, 1}, 0.5},
+            {"gline(3.9,0.5,2,1)", {1, 2, 3}, 0.5},
+            {"kaiser(w1,0)", {1, 2, 3, 0}, 0.5},
+            {"butter(w1,2,2,3)", {1, 2, 3}, 0.5},
+            {"2*max(w0)+1", {15}},
+            {"w1 max(w0)", {1, 2, 3}, 0.5},
+        },
+        sources);
+}
+
+TEST(FormulaParser, EachFunctionNameReachesItsComputation) {
+    FakeSources sources = workbench();
+    std::vector<double> wave(256);
+    for (std::size_t i = 0; i < wave.size(); ++i) wave[i] = std::sin(0.1 * double(i)) + 0.01 * double(i % 7);
+    sources.sets[6] = series(wave, 0.01);
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double> component(wave.size());
+        for (std::size_t i = 0; i < wave.size(); ++i) component[i] = std::cos(0.05 * double(i) * (k + 1));
+        sources.traces[{k, TraceView::Raw}] = series(std::move(component), 0.01);
+    }
+    const FormulaValue w6 = sources.sets[6];
+    const FormulaValue d0 = sources.trace(0, TraceView::Raw), d1 = sources.trace(1, TraceView::Raw),
+                       d2 = sources.trace(2, TraceView::Raw);
+    using namespace formula;
+    const auto map = [&](SampleFunction f) { return success(map_samples(f, w6)); };
+    const std::vector<std::pair<std::string, Result>> cases{
+        {"abs(w6)", map(SampleFunction::Abs)},
+        {"sqrt(w4)", success(map_samples(SampleFunction::Sqrt, sources.sets[4]))},
+        {"exp(w6)", map(SampleFunction::Exp)},
+        {"log(w4)", success(map_samples(SampleFunction::Log, sources.sets[4]))},
+        {"log10(w4)", success(map_samples(SampleFunction::Log10, sources.sets[4]))},
+        {"sin(w6)", map(SampleFunction::Sin)},
+        {"cos(w6)", map(SampleFunction::Cos)},
+        {"tan(w6)", map(SampleFunction::Tan)},
+        {"atan(w6)", map(SampleFunction::Atan)},
+        {"ceil(w6)", map(SampleFunction::Ceil)},
+        {"floor(w6)", map(SampleFunction::Floor)},
+        {"revers(w6)", success(reversed(w6))},
+        {"max(w6)", reduce(Reduction::Max, w6)},
+        {"min(w6)", reduce(Reduction::Min, w6)},
+        {"mean(w6)", reduce(Reduction::Mean, w6)},
+        {"sizeof(w6)", reduce(Reduction::SizeOf, w6)},
+        {"getdx(w6)", reduce(Reduction::GetDx, w6)},
+        {"extract(w6,10,20)", extract(w6, 10, 20)},
+        {"integ(w6)", success(integ(w6))},
+        {"deriv(w6)", deriv(w6)},
+        {"lderiv(w6)", one_sided_deriv(w6)},
+        {"rderiv(w6)", one_sided_deriv(w6)},
+        {"linreg(w6)", success(linreg(w6))},
+        {"conv(w6,d0)", conv(w6, d0)},
+        {"smooth(w6,3)", smooth(w6, 3)},
+        {"interpolate(w6,3)", interpolate(w6, 3)},
+        {"hanning(w6)", hanning(w6)},
+        {"kaiser(w6)", kaiser(w6, kKaiserDefaultBeta)},
+        {"kaiser(w6,4)", kaiser(w6, 4)},
+        {"spectrum(w6)", fft_part(FftPart::Amplitude, w6)},
+        {"refft(w6)", fft_part(FftPart::Real, w6)},
+        {"imfft(w6)", fft_part(FftPart::Imaginary, w6)},
+        {"dspectrum(w6)", dspectrum(w6)},
+        {"butter(w6,1,10,4)", butter(w6, 1, 10, 4)},
+        {"butter(w6,0,5,1)", butter(w6, 0, 5, 1)},
+        {"gsin(50,0.02)", generate(Wave::Sine, 50, 0.02, 1.0, 0.0)},
+        {"gsin(50,0.02,3,0.5)", generate(Wave::Sine, 50, 0.02, 3, 0.5)},
+        {"gcos(50,0.02,3)", generate(Wave::Cosine, 50, 0.02, 3, 0.0)},
+        {"gline(50,0.02,3,-1)", generate(Wave::Line, 50, 0.02, 3, -1)},
+        {"dpv(w6,-1,1,8)", dpv(w6, -1, 1, 8)},
+        {"rectilin(d0,d1,d2,5)", polarization(PolarizationMeasure::Rectilinearity, d0, d1, d2, 5)},
+        {"planar(d0,d1,d2,5.5)", polarization(PolarizationMeasure::Planarity, d0, d1, d2, 5.5)},
+        {"azimuth(d0,d1,d2,7)", polarization(PolarizationMeasure::Azimuth, d0, d1, d2, 7)},
+    };
+    for (const auto& [text, expected] : cases) {
+        ASSERT_TRUE(expected.ok()) << text << ": " << expected.error;
+        FormulaValue v;
+        ASSERT_EQ(EvaluateFormula(text, v, sources), "") << text;
+        EXPECT_EQ(v.samples, expected.value.samples) << text;
+        EXPECT_EQ(v.dx, expected.value.dx) << text;
+    }
+    // "rand" draws from the one generator of the program: three values in
+    // [0, 1] at the requested spacing.
+    FormulaValue r;
+    ASSERT_EQ(EvaluateFormula("rand(3.7,0.1)", r), "");
+    ASSERT_EQ(r.count(), 3u);
+    for (double x : r.samples) EXPECT_TRUE(x >= 0 && x <= 1) << x;
+    EXPECT_DOUBLE_EQ(r.dx, 0.1);
+}
+
+TEST(FormulaParser, ArgumentsAndComputationsThatAreRefused) {
+    const FakeSources sources = workbench();
+    expect_errors(
+        {
+            {"extract(w1,1,1e300*1e300)", "Argument 3 of extract is not a finite number (at character 1)"},
+            {"extract(w1,w9,1)", "Argument 2 of extract has no samples (at character 1)"},
+            {"gsin(w9,0.1)", "Argument 1 of gsin has no samples (at character 1)"},
+            {"1+max(w9)", "Error in max: empty signal (at character 3)"},
+            {"2*extract(w1,1,0)", "Error in extract: length 0 is not a positive number of samples (at character 3)"},
+            {"smooth(w1,-1)", "Error in smooth: negative half-width -1 (at character 1)"},
+            {"abs(w1)+rectilin(w1,w2,w1,2)",
+             "Error in rectilinearity: arguments have different sample interval (at character 9)"},
+        },
+        sources);
+}
+
+// The formula the filter constructor writes for a causal band-pass, and its
+// zero-phase form, against the same filter applied directly to the
+// mean-removed single-precision samples.
+TEST(FormulaParser, FilterConstructorFormulasEqualTheDirectFilter) {
+    std::vector<double> raw(3000);
+    unsigned state = 7;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        state = state * 1103515245u + 12345u;
+        raw[i] = 2000.0 + double((state >> 8) % 501) + 800.0 * std::sin(2 * M_PI * 1.1 * double(i) / 100.0);
+    }
+    FakeSources sources;
+    sources.traces[{4, TraceView::Raw}] = series(raw, 0.01);
+    double mean = 0;
+    for (double x : raw) mean += x;
+    mean /= double(raw.size());
+    std::vector<float> direct(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) direct[i] = static_cast<float>(raw[i] - mean);
+    const FilterSections sections = design(3, "BP", 0.7, 1.4, 0.01);
+    ASSERT_GT(sections.count, 0);
+    std::vector<float> causal = direct, zero_phase = direct;
+    apply_sections_forward(causal, sections);
+    apply_sections(zero_phase, sections, true);
+
+    const TraceFormulaResult one_pass = EvaluateFormulaForTrace("butter((current-mean(current)),0.7,1.4,3)", "d4", sources);
+    ASSERT_TRUE(one_pass.ok) << one_pass.error;
+    EXPECT_EQ(one_pass.samples, causal);
+    EXPECT_FLOAT_EQ(one_pass.dx, 0.01f);
+
+    const TraceFormulaResult two_passes = EvaluateFormulaForTrace(
+        "revers(butter(revers(butter((current-mean(current)),0.700000,1.400000,3)),0.700000,1.400000,3))", "d4",
+        sources);
+    ASSERT_TRUE(two_passes.ok) << two_passes.error;
+    EXPECT_EQ(two_passes.samples, zero_phase);
 }
 
 // Raw trace k: a sine of frequency k + 1 over 1,000 samples at 0.01 s.
