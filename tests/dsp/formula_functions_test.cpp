@@ -202,6 +202,20 @@ TEST(FormulaFunctions, FastConvolutionMatchesTheDirectSum) {
     }
 }
 
+TEST(FormulaFunctions, FastConvolutionOfHugeAndTinySamples) {
+    const auto a = random_samples(1000, 15), b = random_samples(900, 16);
+    const auto expected = test::direct_conv(a, b);
+    for (const auto& [ea, eb] : {std::pair{950, 60}, {-540, -480}}) {
+        std::vector<double> sa(a), sb(b);
+        for (double& v : sa) v = std::ldexp(v, ea);
+        for (double& v : sb) v = std::ldexp(v, eb);
+        const auto y = value_of(conv(series(sa), series(sb))).samples;
+        ASSERT_EQ(y.size(), expected.size());
+        for (std::size_t i = 0; i < y.size(); ++i)
+            EXPECT_NEAR(std::ldexp(y[i], -(ea + eb)), expected[i], 1e-10) << "2^" << ea << " 2^" << eb << " sample " << i;
+    }
+}
+
 TEST(FormulaFunctions, FastConvolutionKeepsNonFiniteSamplesWhereTheDirectSumPutsThem) {
     auto a = random_samples(200, 3), b = random_samples(100, 4);
     a[10] = kInf;

@@ -41,11 +41,29 @@ std::size_t transform_length(std::size_t length) {
     }
 }
 
-std::vector<std::size_t> non_finite_indices(const std::vector<double>& x) {
-    std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < x.size(); ++i)
-        if (!std::isfinite(x[i])) at.push_back(i);
-    return at;
+// The finite samples of x scaled by a power of two (exactly) to at most 1
+// in magnitude, the others 0; the exponent it takes to undo the scaling.
+// Scaled, no intermediate of the transforms can overflow or underflow.
+struct ScaledFinite {
+    std::vector<double> samples;
+    int exponent = 0;
+    std::vector<std::size_t> non_finite;  // indices
+};
+
+ScaledFinite scaled_finite(const std::vector<double>& x) {
+    ScaledFinite s{x, 0, {}};
+    double largest = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (std::isfinite(x[i])) {
+            largest = std::max(largest, std::fabs(x[i]));
+        } else {
+            s.non_finite.push_back(i);
+            s.samples[i] = 0.0;
+        }
+    }
+    std::frexp(largest, &s.exponent);
+    for (double& v : s.samples) v = std::ldexp(v, -s.exponent);
+    return s;
 }
 
 // Products of finite samples through the transform; the pairs that hold a
@@ -54,11 +72,8 @@ std::vector<std::size_t> non_finite_indices(const std::vector<double>& x) {
 std::vector<double> fast_convolution(const std::vector<double>& a, const std::vector<double>& b) {
     const std::size_t length = a.size() + b.size() - 1;
     const std::size_t n = transform_length(length);
-    const auto bad_a = non_finite_indices(a), bad_b = non_finite_indices(b);
-    std::vector<double> fa(a), fb(b);
-    for (std::size_t i : bad_a) fa[i] = 0.0;
-    for (std::size_t i : bad_b) fb[i] = 0.0;
-    const auto sa = detail::half_spectrum(fa, n), sb = detail::half_spectrum(fb, n);
+    const ScaledFinite fa = scaled_finite(a), fb = scaled_finite(b);
+    const auto sa = detail::half_spectrum(fa.samples, n), sb = detail::half_spectrum(fb.samples, n);
     auto in = detail::fftw_array<fftw_complex>(n / 2 + 1);
     auto out = detail::fftw_array<double>(n);
     const detail::FftwPlan plan = detail::plan_c2r(n, in.get(), out.get());
@@ -69,10 +84,11 @@ std::vector<double> fast_convolution(const std::vector<double>& a, const std::ve
     }
     fftw_execute(plan.get());
     std::vector<double> y(length);
-    for (std::size_t i = 0; i < length; ++i) y[i] = out[i] / static_cast<double>(n);
-    for (std::size_t k : bad_a)  // a non-finite, any b
+    for (std::size_t i = 0; i < length; ++i)
+        y[i] = std::ldexp(out[i] / static_cast<double>(n), fa.exponent + fb.exponent);
+    for (std::size_t k : fa.non_finite)  // a non-finite, any b
         for (std::size_t j = 0; j < b.size(); ++j) y[k + j] += a[k] * b[j];
-    for (std::size_t j : bad_b)  // a finite, b non-finite
+    for (std::size_t j : fb.non_finite)  // a finite, b non-finite
         for (std::size_t k = 0; k < a.size(); ++k)
             if (std::isfinite(a[k])) y[k + j] += a[k] * b[j];
     return y;
