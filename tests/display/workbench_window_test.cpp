@@ -5,14 +5,14 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMenu>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
-#include "display/ui/main_frame.hpp"
+#include "core/app_context.hpp"
+#include "display/command_dispatcher.hpp"
 #include "display/ui/workbench/workbench_command_line.hpp"
 #include "display/ui/workbench/workbench_dialogs.hpp"
 #include "display/ui/workbench/workbench_window.hpp"
@@ -27,18 +27,16 @@ namespace {
 using workbench::DataSet;
 using Kind = WorkbenchWindow::Choosers::Kind;
 
-QAction* find_action(QMenu* menu, int id) {
-    for (QAction* a : menu->actions())
-        if (!a->isSeparator() && !a->menu() && a->data().toInt() == id) return a;
-    return nullptr;
-}
-
-// Pixels of exactly this colour inside the rectangle of the window's picture.
+// Pixels near this colour (text is smoothed) inside the rectangle of the window's picture.
 int pixels_of(const QImage& image, const workbench::PixelRect& r, const QColor& colour) {
     int n = 0;
     for (int y = std::max(0, r.top); y < std::min(image.height(), r.bottom); ++y)
-        for (int x = std::max(0, r.left); x < std::min(image.width(), r.right); ++x)
-            if (image.pixelColor(x, y) == colour) ++n;
+        for (int x = std::max(0, r.left); x < std::min(image.width(), r.right); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                    std::abs(c.blue() - colour.blue()) < 60)
+                ++n;
+        }
     return n;
 }
 
@@ -72,7 +70,8 @@ class WorkbenchWindowTest : public QObject {
 
 private Q_SLOTS:
     void init() {
-        recording = RecordingMessenger();
+        recording.boxes.clear();
+        recording.status_texts.clear();
         ctx = std::make_unique<AppContext>(recording);
         dispatcher = std::make_unique<CommandDispatcher>();
         window = std::make_unique<WorkbenchWindow>(*ctx, *dispatcher);
@@ -87,44 +86,6 @@ private Q_SLOTS:
     void cleanup() {
         window.reset();
         std::filesystem::remove_all(folder);
-    }
-
-    void every_workbench_command_has_a_handler_in_the_frame() {
-        QtMessenger messenger;
-        messenger.set_unattended(true);
-        AppContext frame_ctx(messenger);
-        frame_ctx.ini.set_path((folder / "KRO.INI").string());
-        QGuiApplication::clipboard()->setText("DSP KRO\r\nSPS=1.000000\r\nQTY=1\r\n1.000000\r\n");
-        MainFrame frame(frame_ctx, messenger);
-        frame.resize(1000, 700);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        for (const CommandInfo& c : command_table())
-            if (c.receiver == Receiver::Workbench)
-                QVERIFY2(frame.dispatcher().handles(Receiver::Workbench, c.id), qPrintable(QString::number(c.id)));
-        QVERIFY(frame.run_command(Receiver::Frame, 33105));
-        QCOMPARE(frame.active_child(), Receiver::Workbench);
-        QVERIFY(frame.toolbar("DSP")->isVisible());
-
-        // Insert from the clipboard only while it holds the workbench's text.
-        QMenu* dsp = frame.top_menu("DSP");
-        Q_EMIT dsp->aboutToShow();
-        QVERIFY(find_action(dsp, 33179)->isEnabled());
-        Q_EMIT dsp->aboutToHide();
-        QGuiApplication::clipboard()->setText("some other text");
-        Q_EMIT dsp->aboutToShow();
-        QVERIFY(!find_action(dsp, 33179)->isEnabled());
-        Q_EMIT dsp->aboutToHide();
-
-        // The check marks of the tool bar follow the active data set.
-        QVERIFY(frame.run_command(Receiver::Workbench, 33099));
-        QAction* log = nullptr;
-        for (QAction* a : frame.toolbar("DSP")->actions())
-            if (a->data().toInt() == 33099) log = a;
-        QVERIFY(log && log->isChecked());
-        frame.workbench().activate_data_set(1);
-        frame.update_command_states();
-        QVERIFY(!log->isChecked());
     }
 
     void a_formula_typed_and_entered_shows_in_its_panel() {

@@ -28,11 +28,15 @@ bool WorkbenchCommandLine::event(QEvent* event) {
 }
 
 void WorkbenchCommandLine::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-        event->accept();
-        return;
+    switch (event->key()) {
+        case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Clear:
+            event->ignore();  // the window's range commands
+            return;
+        case Qt::Key_Left: case Qt::Key_Right:
+            event->accept();  // they moved the cursor
+            return;
+        default: QLineEdit::keyReleaseEvent(event);
     }
-    QLineEdit::keyReleaseEvent(event);
 }
 
 }  // namespace kro
