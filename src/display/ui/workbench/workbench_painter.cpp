@@ -86,8 +86,9 @@ private:
     bool open_ = false;
 };
 
-// Draws samples at times i * dx (index_axis: x from the index itself) with
-// the panel's mapping; non-finite values break the line.
+// Draws a series with the panel's mapping: the data set's own samples by
+// index from first to last, an overlay's sample j at time j dx. Non-finite
+// values break the line.
 void draw_series(QPainter& p, const std::vector<double>& samples, double dx, const DataSet& set, bool own_samples) {
     const PlotMapping m(set, set.plot);
     const PixelRect& plot = set.plot;

@@ -333,7 +333,6 @@ void WorkbenchWindow::redraw(int k) {
         title.setFont(font());
         draw_title_bar(title, s, k, k == model_->active_index());
         title.end();
-        ++body_draws_[index];
         update(qrect(s.panel));
     }
 }

@@ -73,10 +73,6 @@ public:
     // The last status text shown.
     const std::string& status_text() const { return status_text_; }
 
-    // The retained picture of data set k's body (for tests).
-    const QPicture& body_picture(int k) const { return bodies_.at(static_cast<std::size_t>(k)); }
-    int body_draw_count(int k) const { return body_draws_.at(static_cast<std::size_t>(k)); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -120,7 +116,6 @@ private:
     QLabel* label_ = nullptr;
     std::array<QPicture, workbench::kMaxDataSets> bodies_;
     std::array<QPicture, workbench::kMaxDataSets> titles_;
-    std::array<int, workbench::kMaxDataSets> body_draws_{};
     std::function<void(const std::string&)> status_;
     std::string status_text_;
     Choosers choosers_;
