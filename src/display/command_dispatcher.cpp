@@ -10,6 +10,8 @@ void CommandDispatcher::unregister_window(Receiver window) {
     std::erase_if(handlers_, [window](const auto& entry) { return entry.first.first == window; });
 }
 
+void CommandDispatcher::unregister_handler(Receiver window, int id) { handlers_.erase({window, id}); }
+
 bool CommandDispatcher::handles(Receiver window, int id) const { return handlers_.contains({window, id}); }
 
 Receiver CommandDispatcher::route(Receiver window, int id) const {

@@ -21,6 +21,8 @@ public:
     // Registers (or replaces) `window`'s handler of `id`.
     void register_handler(Receiver window, int id, Handler handler);
     void unregister_window(Receiver window);
+    // Removes one handler: the command shows disabled in that window again.
+    void unregister_handler(Receiver window, int id);
 
     bool handles(Receiver window, int id) const;
     // The window whose handler runs when `window` is asked for `id`: the

@@ -91,6 +91,8 @@ const std::vector<CommandInfo> kTable = {
     {33080, "Output marks of data acquisition system", "Show system events\nShow system events", R::Waveform},
     {33082, "Add window", "Add window to DSP\nAdd window to DSP", R::Workbench},
     {33083, "Remove window", "", R::Workbench},
+    {33084, "Contract DSP window ", "", R::Workbench},
+    {33085, "Expand DSP window ", "", R::Workbench},
     {33086, "Scale", "Scale\nScale", R::Workbench},
     {33087, "Shift DSP window down", "Shift DSP window down\nShift DSP window down", R::Workbench},
     {33088, "Scroll DSP window up", "Scroll DSP window up\nScroll DSP window up", R::Workbench},
@@ -108,6 +110,8 @@ const std::vector<CommandInfo> kTable = {
     {33100, "Overlay diagrams...", "", R::Workbench},
     {33101, "Save work area...", "", R::Workbench},
     {33102, "Load work area...", "", R::Workbench},
+    {33103, "Next DSP window", "", R::Workbench},
+    {33104, "Single DSP window", "", R::Workbench},
     {33105, "DSP", "Activate the digital signal processor\nDSP", R::Frame},
     {33106, "Insert phase", "", R::PhaseList},
     {33107, "Hodograph ...", "", R::Waveform},
@@ -292,7 +296,7 @@ const std::vector<CommandInfo>& command_table() { return kTable; }
 bool is_toggle_command(int id) {
     switch (id) {
         case 606: case 32712: case 32772: case 33041: case 33043: case 33044: case 33053: case 33057: case 33080:
-        case 33148: case 33165: case 33166: case 33184: case 33203:
+        case 33099: case 33108: case 33148: case 33165: case 33166: case 33184: case 33203:
             return true;
         default:
             return false;

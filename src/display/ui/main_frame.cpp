@@ -32,6 +32,7 @@
 #include "display/ui/toolbar_customize_dialog.hpp"
 #include "display/ui/trace_font.hpp"
 #include "display/ui/travel_time_commands.hpp"
+#include "display/ui/workbench/workbench_window.hpp"
 #include "phases/ui/phase_list_window.hpp"
 #include "phases/ui/phase_set_page.hpp"
 
@@ -166,6 +167,12 @@ void MainFrame::create_children() {
             phase_list_ = new PhaseListWindow(*workstation_, dispatcher_);
             phase_list_->register_commands();
             widget = phase_list_;
+        } else if (c.receiver == Receiver::Workbench) {
+            workbench_ = new WorkbenchWindow(ctx_, dispatcher_);
+            workbench_->set_status_sink(
+                [this](const std::string& text) { status_bar_->set_status_text(QString::fromStdString(text)); });
+            workbench_->register_commands();
+            widget = workbench_;
         } else {
             widget = make_shell(c.title);
         }

@@ -40,6 +40,7 @@ class QuakeMlCommands;
 class CssExportCommands;
 class SpectrogramCommands;
 class Workstation;
+class WorkbenchWindow;
 
 class MainFrame final : public QMainWindow {
 public:
@@ -50,6 +51,7 @@ public:
 
     CommandDispatcher& dispatcher() { return dispatcher_; }
     WaveformWindow& waveforms() { return *waveforms_; }
+    WorkbenchWindow& workbench() { return *workbench_; }
     // Null without a workstation (the phase list is then an empty shell).
     PhaseListWindow* phase_list() const { return phase_list_; }
     KroStatusBar& kro_status_bar() { return *status_bar_; }
@@ -109,6 +111,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     KroStatusBar* status_bar_ = nullptr;
     WaveformWindow* waveforms_ = nullptr;
+    WorkbenchWindow* workbench_ = nullptr;
     Workstation* workstation_ = nullptr;
     PhaseListWindow* phase_list_ = nullptr;
     std::map<Receiver, QMdiSubWindow*> subs_;

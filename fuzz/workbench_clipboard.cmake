@@ -1,0 +1,1 @@
+kro_add_fuzz(workbench_clipboard SOURCES workbench_clipboard_fuzz.cpp DEPS kro_dsp)

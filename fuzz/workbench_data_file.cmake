@@ -1,0 +1,1 @@
+kro_add_fuzz(workbench_data_file SOURCES workbench_data_file_fuzz.cpp DEPS kro_dsp)

@@ -1,0 +1,1 @@
+kro_add_fuzz(workbench_worksheet SOURCES workbench_worksheet_fuzz.cpp DEPS kro_dsp)
