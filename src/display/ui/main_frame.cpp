@@ -19,6 +19,7 @@
 #include "display/ui/lse_dialog.hpp"
 #include "display/ui/detector_commands.hpp"
 #include "display/ui/formula/formula_commands.hpp"
+#include "display/ui/formula/formula_constructor_dialog.hpp"
 #include "display/ui/distance_tools_commands.hpp"
 #include "display/ui/foreign_format_commands.hpp"
 #include "display/ui/event_report_commands.hpp"
@@ -183,6 +184,18 @@ void MainFrame::create_children() {
         sub->installEventFilter(this);
         sub->show();
         subs_[c.receiver] = sub;
+    }
+    // Formulas of either window read the other's data: the workbench's data
+    // sets ("w<k>") and the panes' ("d<k>", "t<k>", ...). The workbench's
+    // formula wizard is the formula constructor, unbound.
+    if (waveforms_ && workbench_) {
+        waveforms_->set_workbench_sources(&workbench_->model());
+        workbench_->set_trace_sources(&waveforms_->live_formula_sources());
+        workbench_->choosers().formula_wizard = [this](const QString& preset) -> std::optional<QString> {
+            FormulaConstructorDialog dialog(ctx_, nullptr, preset, this);
+            if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+            return dialog.formula();
+        };
     }
 }
 

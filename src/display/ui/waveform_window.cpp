@@ -682,6 +682,28 @@ void WaveformWindow::construct_filter() {
     recalculate(targets);
 }
 
+FormulaValue WaveformWindow::LiveSources::trace(int k, TraceDataView view) const {
+    for (const TracePane* p : window_.panes_)
+        if (p->number() == k) return trace_view_value(p->formula_input(), view);
+    return FormulaValue::scalar(0);
+}
+
+const TracePane* WaveformWindow::LiveSources::find(std::string_view station, std::string_view channel) const {
+    for (const TracePane* p : window_.panes_)
+        if (iequals(p->channel().sta, station) && iequals(p->channel().chan, channel)) return p;
+    return nullptr;
+}
+
+bool WaveformWindow::LiveSources::has_channel(std::string_view station, std::string_view channel) const {
+    return find(station, channel) != nullptr;
+}
+
+FormulaValue WaveformWindow::LiveSources::channel(std::string_view station, std::string_view channel,
+                                                  TraceDataView view) const {
+    const TracePane* p = find(station, channel);
+    return p ? trace_view_value(p->formula_input(), view) : FormulaValue::scalar(0);
+}
+
 FormulaTraceSources WaveformWindow::formula_sources() const {
     std::vector<FormulaTraceInput> inputs;
     inputs.reserve(panes_.size());

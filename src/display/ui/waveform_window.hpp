@@ -148,6 +148,9 @@ public:
     void set_workbench_sources(const FormulaSources* workbench) { workbench_ = workbench; }
     // Every pane's data as formula variables, copied.
     FormulaTraceSources formula_sources() const;
+    // The panes' data as formula variables for another window (the
+    // workbench): each variable copies only its own pane, when asked.
+    const FormulaSources& live_formula_sources() const { return live_sources_; }
 
     const WaveformFlags& flags() const { return flags_; }
     void apply_flags(const WaveformFlags& flags);
@@ -199,6 +202,19 @@ private:
     int offset_ = 0;
     bool scrolling_ = false;
     const FormulaSources* workbench_ = nullptr;
+
+    class LiveSources final : public FormulaSources {
+    public:
+        explicit LiveSources(const WaveformWindow& window) : window_(window) {}
+        FormulaValue trace(int k, TraceDataView view) const override;
+        bool has_channel(std::string_view station, std::string_view channel) const override;
+        FormulaValue channel(std::string_view station, std::string_view channel, TraceDataView view) const override;
+
+    private:
+        const TracePane* find(std::string_view station, std::string_view channel) const;
+        const WaveformWindow& window_;
+    };
+    LiveSources live_sources_{*this};
 };
 
 }  // namespace kro
