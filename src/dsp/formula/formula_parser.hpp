@@ -17,10 +17,10 @@
 // characters, numbers too large for a double ("1e999"), nesting deeper than
 // 200 levels ("Formula nested too deeply"; a parenthesis or "^" is one
 // level, a function call two), and any value with more samples than the
-// limits allow. A finished result must have finite samples
-// and a finite positive interval, else it is refused with a message naming
-// the first bad sample ("Sample 3 of the result is not a finite number");
-// these messages name no character.
+// limits allow. A finished result must have finite samples and a finite
+// positive interval, else it is refused with a message naming the first
+// bad sample ("Sample 3 of the result is not a finite number"); these
+// messages name no character.
 
 #include <string>
 #include <string_view>
