@@ -10,10 +10,15 @@
 #include <numeric>
 #include <vector>
 
+#include "core/heap_tuning.hpp"
 #include "dsp/butterworth.hpp"
 #include "dsp/formula/formula_parser.hpp"
 
 namespace {
+
+// As kro and kro-cli do at their start.
+const bool kHeapTuned = (kro::keep_sample_buffers_on_heap(), true);
+
 
 constexpr double kRate = 100.0;
 constexpr std::size_t kHour = 360000;

@@ -11,6 +11,7 @@
 #include "app/screenshot.hpp"
 #include "app/splash.hpp"
 #include "core/config.hpp"
+#include "core/heap_tuning.hpp"
 #include "core/app_context.hpp"
 #include "core/single_instance.hpp"
 #include "data/file_list.hpp"
@@ -48,6 +49,7 @@ bool take_option(std::vector<std::string>& args, const std::string& option, std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    kro::keep_sample_buffers_on_heap();
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args)
         if (a == "--help" || a == "-h") {

@@ -9,6 +9,7 @@
 
 #include "cli/cli.hpp"
 #include "core/config.hpp"
+#include "core/heap_tuning.hpp"
 #include "core/single_instance.hpp"
 
 namespace {
@@ -28,6 +29,7 @@ void print_help(std::ostream& out, const std::vector<kro::cli::Command>& command
 }  // namespace
 
 int main(int argc, char** argv) {
+    kro::keep_sample_buffers_on_heap();
     const auto& commands = kro::cli::commands();
 
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -34,6 +34,7 @@
 #include "display/ui/trace_font.hpp"
 #include "display/ui/travel_time_commands.hpp"
 #include "display/ui/workbench/workbench_window.hpp"
+#include "dsp/workbench/workbench.hpp"
 #include "phases/ui/phase_list_window.hpp"
 #include "phases/ui/phase_set_page.hpp"
 

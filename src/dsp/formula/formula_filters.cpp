@@ -112,8 +112,8 @@ Result conv(const FormulaValue& w1, const FormulaValue& w2) {
     return success(std::move(y));
 }
 
-Result butter(const FormulaValue& w, double lfr, double hfr, long long order) {
-    if (lfr == hfr) return success(w);
+Result butter(FormulaValue w, double lfr, double hfr, long long order) {
+    if (lfr == hfr) return success(std::move(w));
     const char* type = lfr == 0.0 ? "LP" : hfr != 0.0 ? "BP" : "HP";
     const int n = order > kMaxFilterOrder ? kMaxFilterOrder : order <= 1 ? 2 : static_cast<int>(order);
     if (Status s = check_cutoffs(type, lfr, hfr, w.dx); !s) return failure(function_error("butter", s.message()));
@@ -123,7 +123,8 @@ Result butter(const FormulaValue& w, double lfr, double hfr, long long order) {
     const FilterSections sections = design(n, type, lfr, hfr, w.dx);
     std::vector<float> x(w.samples.begin(), w.samples.end());
     apply_sections_forward(x, sections);
-    return success(FormulaValue{std::vector<double>(x.begin(), x.end()), w.dx});
+    std::copy(x.begin(), x.end(), w.samples.begin());  // the signal's own buffer takes the result
+    return success(std::move(w));
 }
 
 }  // namespace kro::formula

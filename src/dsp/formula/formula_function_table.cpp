@@ -129,7 +129,7 @@ const std::array kFunctions{
     signal_function("imfft", transform<FftPart::Imaginary>),
     signal_function("dspectrum", [](CallArgs& a) { return dspectrum(a.values[0]); }),
     fixed_function("butter", 4, kNoBracket, kError, kNoCloseBracket,
-                   [](CallArgs& a) { return butter(a.values[0], a.number(1), a.number(2), a.whole(3)); }),
+                   [](CallArgs& a) { return butter(std::move(a.values[0]), a.number(1), a.number(2), a.whole(3)); }),
     generator("gsin", kError, kError, "No closing bracket or number of arguments > 4 in function GSIN",
               wave<Wave::Sine>),
     generator("gcos", kError, kError, "No closing bracket or number of arguments > 4 in function GCOS",

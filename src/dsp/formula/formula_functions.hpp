@@ -94,7 +94,7 @@ Result dspectrum(const FormulaValue& w);
 // high-pass at lfr; the order is clamped to 2..10. Cut-offs the design
 // cannot hold at w.dx, and finite samples beyond single precision, are
 // refused with the reason.
-Result butter(const FormulaValue& w, double lfr, double hfr, long long order);
+Result butter(FormulaValue w, double lfr, double hfr, long long order);
 
 // "gsin", "gcos": points samples of sin / cos(2 pi v spacing i + fi);
 // "gline": points samples of a (spacing i) + b; dx = spacing.
