@@ -24,6 +24,7 @@
 #include "dsp/butterworth.hpp"
 #include "dsp/formula/recent_formulas.hpp"
 #include "dsp/formula/saved_formulas.hpp"
+#include "dsp/workbench/workbench.hpp"
 
 namespace kro {
 
@@ -433,6 +434,27 @@ private Q_SLOTS:
         commands->superimpose("d0+");
         QCOMPARE(parser_errors().size(), std::size_t{1});
         QCOMPARE(main.processed(), std::vector<float>{1.0f});
+    }
+
+    // The workbench reads the panes as they are ("d0" in W0), and the panes'
+    // formulas read the workbench's data sets ("w0"), as the frame wires them.
+    void workbench_and_panes_read_each_other() {
+        workbench::Workbench bench;
+        bench.set_trace_sources(&window->live_formula_sources());
+        window->set_workbench_sources(&bench);
+        const std::vector<float> raw = pane(0).series();
+        bench.evaluate_active("d0*2");
+        QCOMPARE(bench.set(0).error, std::string());
+        std::vector<float> twice;
+        for (double v : bench.set(0).samples) twice.push_back(static_cast<float>(v));
+        QCOMPARE(twice, scaled(raw, 2.0));
+        QVERIFY(std::fabs(bench.set(0).dx - 0.01) < 1e-9);
+
+        pane(1).SetFormula("w0+1");
+        pane(1).Recalculate();
+        QVERIFY(parser_errors().empty());
+        QCOMPARE(pane(1).processed(), scaled(raw, 2.0, 1.0));
+        window->set_workbench_sources(nullptr);
     }
 };
 
