@@ -1,4 +1,4 @@
-// kro-cli spectrogram: the short-time power spectra of a channel window,
+// kro-cli spectrogram: the short-time power densities of a channel window,
 // read and placed on a regular series as a trace pane places it, written
 // as a CSV table of window time, frequency and level.
 
@@ -112,7 +112,7 @@ int run_spectrogram(const std::vector<std::string>& input, Env& env) {
 }
 
 KRO_CLI_COMMAND(spectrogram, "STA CHAN T1 T2 FILE.csv [--window S] [--overlap P] [NAME=VALUE...]",
-                "short-time power spectra of a channel window as a CSV table of time, frequency and dB",
+                "short-time power densities of a channel window as a CSV table of time, frequency and dB",
                 run_spectrogram);
 
 }  // namespace kro::cli

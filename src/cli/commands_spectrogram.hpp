@@ -1,5 +1,5 @@
 #pragma once
-// kro-cli spectrogram STA CHAN T1 T2 FILE.csv: the short-time power spectra
+// kro-cli spectrogram STA CHAN T1 T2 FILE.csv: the short-time power densities
 // of a channel window as a table of time, frequency and dB.
 
 #include <string>
