@@ -3,32 +3,12 @@
 #include <fftw3.h>
 
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <stdexcept>
 
 #include "dsp/fftw_planner.hpp"
 
 namespace kro {
 namespace {
-
-struct FftwFree {
-    void operator()(void* p) const { fftw_free(p); }
-};
-struct PlanDestroy {
-    void operator()(fftw_plan p) const {
-        const std::lock_guard lock(fftw_planner_mutex());
-        fftw_destroy_plan(p);
-    }
-};
-using Plan = std::unique_ptr<std::remove_pointer_t<fftw_plan>, PlanDestroy>;
-
-template <typename T>
-std::unique_ptr<T[], FftwFree> fftw_buffer(std::size_t count) {
-    auto* p = static_cast<T*>(fftw_malloc(sizeof(T) * std::max<std::size_t>(count, 1)));
-    if (!p) throw std::bad_alloc();
-    return std::unique_ptr<T[], FftwFree>(p);
-}
 
 // Real-to-complex and complex-to-real transforms of the half spectrum
 // (bins 0 ... n/2); the other bins follow by symmetry.
@@ -41,11 +21,7 @@ public:
         const std::size_t half = n / 2 + 1;
         auto in = fftw_buffer<double>(n);
         auto out = fftw_buffer<fftw_complex>(half);
-        Plan plan;
-        {
-            const std::lock_guard lock(fftw_planner_mutex());
-            plan.reset(fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
-        }
+        const FftwPlan plan = plan_r2c(n, in.get(), out.get());
         std::memcpy(in.get(), x.data(), n * sizeof(double));
         fftw_execute(plan.get());
         const double scale = 1.0 / static_cast<double>(n);
@@ -63,11 +39,7 @@ public:
         const std::size_t half = n / 2 + 1;
         auto in = fftw_buffer<fftw_complex>(half);
         auto out = fftw_buffer<double>(n);
-        Plan plan;
-        {
-            const std::lock_guard lock(fftw_planner_mutex());
-            plan.reset(fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
-        }
+        const FftwPlan plan = plan_c2r(n, in.get(), out.get());
         for (std::size_t k = 0; k < half; ++k) {
             const std::complex<double> z = 0.5 * (spectrum[k] + std::conj(spectrum[(n - k) % n]));
             in[k][0] = z.real();

@@ -21,17 +21,6 @@ constexpr std::size_t kFramesPerTask = 256;
 // Values looked at for the low end of the automatic colour range.
 constexpr std::size_t kRangeSample = std::size_t{1} << 20;
 
-struct FftwFree {
-    void operator()(void* p) const { fftw_free(p); }
-};
-
-template <typename T>
-std::unique_ptr<T[], FftwFree> fftw_buffer(std::size_t count) {
-    auto* p = static_cast<T*>(fftw_malloc(sizeof(T) * std::max<std::size_t>(count, 1)));
-    if (!p) throw std::bad_alloc();
-    return std::unique_ptr<T[], FftwFree>(p);
-}
-
 // One real-to-complex plan of a window size, shared by every frame: each
 // task executes it on its own buffers (fftw_malloc gives them the alignment
 // of the planning buffers).
@@ -40,21 +29,14 @@ public:
     explicit R2cPlan(std::size_t n) {
         auto in = fftw_buffer<double>(n);
         auto out = fftw_buffer<fftw_complex>(n / 2 + 1);
-        const std::lock_guard lock(fftw_planner_mutex());
-        plan_ = fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE);
+        plan_ = plan_r2c(n, in.get(), out.get());
         if (!plan_) throw std::bad_alloc();
     }
-    ~R2cPlan() {
-        const std::lock_guard lock(fftw_planner_mutex());
-        fftw_destroy_plan(plan_);
-    }
-    R2cPlan(const R2cPlan&) = delete;
-    R2cPlan& operator=(const R2cPlan&) = delete;
 
-    void execute(double* in, fftw_complex* out) const { fftw_execute_dft_r2c(plan_, in, out); }
+    void execute(double* in, fftw_complex* out) const { fftw_execute_dft_r2c(plan_.get(), in, out); }
 
 private:
-    fftw_plan plan_ = nullptr;
+    FftwPlan plan_;
 };
 
 std::string number_text(double v) {

@@ -74,9 +74,9 @@ std::vector<double> fast_convolution(const std::vector<double>& a, const std::ve
     const std::size_t n = transform_length(length);
     const ScaledFinite fa = scaled_finite(a), fb = scaled_finite(b);
     const auto sa = detail::half_spectrum(fa.samples, n), sb = detail::half_spectrum(fb.samples, n);
-    auto in = detail::fftw_array<fftw_complex>(n / 2 + 1);
-    auto out = detail::fftw_array<double>(n);
-    const detail::FftwPlan plan = detail::plan_c2r(n, in.get(), out.get());
+    auto in = fftw_buffer<fftw_complex>(n / 2 + 1);
+    auto out = fftw_buffer<double>(n);
+    const FftwPlan plan = plan_c2r(n, in.get(), out.get());
     for (std::size_t k = 0; k < sa.size(); ++k) {
         const std::complex<double> p = sa[k] * sb[k];
         in[k][0] = p.real();

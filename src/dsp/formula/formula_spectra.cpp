@@ -171,9 +171,9 @@ Result interpolate(const FormulaValue& w, long long k) {
     //    by e^(i pi p r / M) gives y[s k + r] for all s. The real part of a
     //    sum over bins 0 ... n-1 is the complex-to-real transform of the
     //    bins halved (bin 0 taken real).
-    auto in = detail::fftw_array<fftw_complex>(n + 1);
-    auto out = detail::fftw_array<double>(2 * n);
-    const detail::FftwPlan plan = detail::plan_c2r(2 * n, in.get(), out.get());
+    auto in = fftw_buffer<fftw_complex>(n + 1);
+    auto out = fftw_buffer<double>(2 * n);
+    const FftwPlan plan = plan_c2r(2 * n, in.get(), out.get());
     FormulaValue y{std::vector<double>(m_out), w.dx / static_cast<double>(k)};
     const double step = std::numbers::pi / static_cast<double>(m_out);
     for (std::size_t r = 0; r < kk; ++r) {
