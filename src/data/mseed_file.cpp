@@ -270,7 +270,9 @@ std::vector<std::vector<Slot*>> find_runs(std::vector<Slot>& slots) {
 bool looks_like_mseed(std::string_view bytes) {
     silence_libmseed();
     if (bytes.size() < 48) return false;
-    std::string head(bytes.substr(0, std::min<std::size_t>(bytes.size(), 1 << 20)));
+    // The fixed header decides; a record whose length the first kilobytes
+    // do not tell still counts (ms_detect answers 0 for it, not -1).
+    std::string head(bytes.substr(0, std::min<std::size_t>(bytes.size(), 8192)));
     return ms_detect(head.data(), static_cast<int>(head.size())) != -1;
 }
 
