@@ -1,9 +1,10 @@
-// Reading one hour of 24 channels at 100 samples per second from the file
-// store, as the waveform window loads a view: FILELIST rows to blocks
+// Reading 24 channels at 100 samples per second from the file store, as
+// the waveform window loads a view: FILELIST rows to blocks
 // (read_filelist_segments) and the blocks placed on the regular series a
 // pane draws. Beside it the bare cost of the same bytes: each file read
-// whole with an ifstream into a buffer. The argument is the number of
-// files per channel (one file for the hour, or one a minute).
+// whole with an ifstream into a buffer. The arguments are the hours read
+// and the number of files per hour of a channel (one hour in one file or
+// in one a minute; a day of hourly files, about 830 MB).
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "core/heap_tuning.hpp"
 #include "data/data_block.hpp"
 #include "data/file_store.hpp"
 #include "data/sample_encoding.hpp"
@@ -24,11 +26,26 @@
 
 namespace {
 
+// As in kro and kro-cli: sample buffers stay on the heap between loads.
+const bool kHeapTuned = (kro::keep_sample_buffers_on_heap(), true);
+
 constexpr int kChannels = 24;
 constexpr double kSps = 100.0;
 constexpr double kHour = 3600.0;
 constexpr kro::EpochTime kStart = 1296474900.0;  // 2011-01-31 11:55:00 UTC
 constexpr std::int32_t kHourSamples = static_cast<std::int32_t>(kHour * kSps);
+
+struct Layout {
+    int hours = 1;
+    int files_per_hour = 1;
+    bool operator<(const Layout& o) const {
+        return std::pair(hours, files_per_hour) < std::pair(o.hours, o.files_per_hour);
+    }
+};
+
+Layout layout_of(const benchmark::State& state) {
+    return {static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+}
 
 struct Channel {
     std::string sta, chan;
@@ -39,10 +56,12 @@ struct Channel {
 // removed when the benchmark program ends.
 class Store {
 public:
-    explicit Store(int files_per_channel) {
+    explicit Store(Layout layout) {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("kro_data_bench_" + std::to_string(files_per_channel) + "_" + std::to_string(::getpid()));
-        const int per_file = kHourSamples / files_per_channel;
+                  ("kro_data_bench_" + std::to_string(layout.hours) + "_" + std::to_string(layout.files_per_hour) +
+                   "_" + std::to_string(::getpid()));
+        const int per_file = kHourSamples / layout.files_per_hour;
+        const int files_per_channel = layout.hours * layout.files_per_hour;
         for (int c = 0; c < kChannels; ++c) {
             Channel channel{"ST" + std::to_string(c / 3), std::string("HH") + "ZNE"[c % 3], {}};
             for (int f = 0; f < files_per_channel; ++f) {
@@ -88,15 +107,15 @@ private:
     std::vector<std::string> paths_;
 };
 
-const Store& store(int files_per_channel) {
-    static std::map<int, std::unique_ptr<Store>> stores;
-    auto& s = stores[files_per_channel];
-    if (!s) s = std::make_unique<Store>(files_per_channel);
+const Store& store(Layout layout) {
+    static std::map<Layout, std::unique_ptr<Store>> stores;
+    auto& s = stores[layout];
+    if (!s) s = std::make_unique<Store>(layout);
     return *s;
 }
 
 void BM_ReadStoreOntoSeries(benchmark::State& state) {
-    const Store& s = store(static_cast<int>(state.range(0)));
+    const Store& s = store(layout_of(state));
     kro::KRODataBlockArray array;
     std::vector<float> series;
     for (auto _ : state) {
@@ -110,27 +129,34 @@ void BM_ReadStoreOntoSeries(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kChannels * kHourSamples);
     state.SetBytesProcessed(state.iterations() * kChannels * kHourSamples * 4);
 }
-BENCHMARK(BM_ReadStoreOntoSeries)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStoreOntoSeries)->Args({1, 1})->Args({1, 60})->Unit(benchmark::kMillisecond);
 
 // The blocks alone, without placing them on the series.
+// Every channel's blocks are kept until the next pass, as the panes keep
+// theirs: each pass reads into fresh memory.
 void BM_ReadStoreBlocks(benchmark::State& state) {
-    const Store& s = store(static_cast<int>(state.range(0)));
-    kro::KRODataBlockArray array;
+    const Layout layout = layout_of(state);
+    const Store& s = store(layout);
+    const double span = layout.hours * kHour;
+    std::vector<kro::KRODataBlockArray> arrays(kChannels);
     for (auto _ : state) {
-        for (const Channel& channel : s.channels()) {
-            kro::read_filelist_segments(channel.rows, channel.sta, channel.chan, kStart, kStart + kHour, s.folder(),
-                                        array);
-            benchmark::DoNotOptimize(array.count());
+        for (std::size_t c = 0; c < arrays.size(); ++c) {
+            const Channel& channel = s.channels()[c];
+            arrays[c].clear();
+            kro::read_filelist_segments(channel.rows, channel.sta, channel.chan, kStart, kStart + span, s.folder(),
+                                        arrays[c]);
+            benchmark::DoNotOptimize(arrays[c].count());
         }
     }
-    state.SetItemsProcessed(state.iterations() * kChannels * kHourSamples);
-    state.SetBytesProcessed(state.iterations() * kChannels * kHourSamples * 4);
+    state.SetItemsProcessed(state.iterations() * kChannels * kHourSamples * layout.hours);
+    state.SetBytesProcessed(state.iterations() * kChannels * kHourSamples * layout.hours * 4);
 }
-BENCHMARK(BM_ReadStoreBlocks)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStoreBlocks)->Args({1, 1})->Args({1, 60})->Args({24, 1})->Unit(benchmark::kMillisecond);
 
 // The bare cost: the sample bytes of the same files read into one buffer.
 void BM_BareReadOfTheSameBytes(benchmark::State& state) {
-    const Store& s = store(static_cast<int>(state.range(0)));
+    const Layout layout = layout_of(state);
+    const Store& s = store(layout);
     // Each file holds at most the hour; a shorter file stops the read early.
     std::vector<char> buffer(static_cast<std::size_t>(kHourSamples) * 4);
     for (auto _ : state) {
@@ -141,9 +167,32 @@ void BM_BareReadOfTheSameBytes(benchmark::State& state) {
             benchmark::DoNotOptimize(buffer.data());
         }
     }
-    state.SetItemsProcessed(state.iterations() * kChannels * kHourSamples);
-    state.SetBytesProcessed(state.iterations() * kChannels * kHourSamples * 4);
+    state.SetItemsProcessed(state.iterations() * kChannels * kHourSamples * layout.hours);
+    state.SetBytesProcessed(state.iterations() * kChannels * kHourSamples * layout.hours * 4);
 }
-BENCHMARK(BM_BareReadOfTheSameBytes)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareReadOfTheSameBytes)->Args({1, 1})->Args({1, 60})->Args({24, 1})->Unit(benchmark::kMillisecond);
+
+// The bare cost of holding the bytes as a load holds its blocks: each file
+// read into memory of its own, fresh at every pass and kept until the next
+// one (the memory is first touched by the read, as a load's is).
+void BM_BareReadIntoFreshMemory(benchmark::State& state) {
+    const Layout layout = layout_of(state);
+    const Store& s = store(layout);
+    const std::size_t bytes = static_cast<std::size_t>(kHourSamples / layout.files_per_hour) * 4;
+    std::vector<std::unique_ptr<char[]>> kept(s.paths().size());
+    for (auto _ : state) {
+        for (std::size_t f = 0; f < kept.size(); ++f) {
+            kept[f].reset();
+            kept[f] = std::make_unique_for_overwrite<char[]>(bytes);
+            std::ifstream file(s.paths()[f], std::ios::binary);
+            file.seekg(static_cast<std::streamoff>(kro::kStoreHeaderSize));
+            file.read(kept[f].get(), static_cast<std::streamsize>(bytes));
+            benchmark::DoNotOptimize(kept[f].get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kChannels * kHourSamples * layout.hours);
+    state.SetBytesProcessed(state.iterations() * kChannels * kHourSamples * layout.hours * 4);
+}
+BENCHMARK(BM_BareReadIntoFreshMemory)->Args({1, 1})->Args({1, 60})->Args({24, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/parallel_for.hpp"
 #include "display/channel_source.hpp"
 #include "display/ui/trace_painter.hpp"
 
@@ -26,7 +27,7 @@ struct Stack {
     std::vector<kro::KRODataBlockArray> data;
     std::vector<QImage> pictures;
     kro::TraceLook look;
-    std::vector<kro::ColumnPoint> scratch;
+    std::vector<std::vector<kro::ColumnPoint>> scratch;
 
     Stack() {
         kro::SyntheticChannelSource source(kStart, kHour, kStart + 1800.0);
@@ -82,15 +83,17 @@ BENCHMARK(BM_Repaint24Panes)->Unit(benchmark::kMillisecond);
 
 // A day of 24 channels at 100 samples/s (8.64 million samples each, about
 // 830 MB): the full rebuild of every pane over the whole day and a zoom step
-// to half of it, each with a pass over the samples of every column
-// (range(0) = 0) and from the panes' min/max pyramids (range(0) = 1).
+// to half of it. range(0) = 0: a pass over the samples of every column,
+// pane after pane; 1: from the panes' min/max pyramids, pane after pane;
+// 2: as the waveform window rebuilds, the trace lines of all panes computed
+// at once from their pyramids, then each pane painted.
 struct DayStack {
     std::vector<kro::KRODataBlockArray> data;
     std::vector<kro::BlockPyramids> pyramids;
     std::vector<kro::Limits> limits;
+    std::vector<std::vector<std::vector<kro::ColumnPoint>>> lines;
     QImage picture{kWidth, kPaneHeight, QImage::Format_RGB32};
     kro::TraceLook look;
-    std::vector<kro::ColumnPoint> scratch;
 
     DayStack() {
         constexpr double kDay = 86400.0;
@@ -105,19 +108,29 @@ struct DayStack {
             limits.push_back(kro::displayed_limits(kro::raw_limits_for_rebuild({}, data.back())));
         }
         pyramids.resize(kPanes);
+        lines.resize(kPanes);
         look.label_font = QGuiApplication::font();
     }
 
-    void rebuild(double span, bool with_pyramids) {
+    kro::TraceScale scale(std::size_t i, double span) const {
+        kro::TraceScale s;
+        s.g = kro::pane_geometry(kWidth, kPaneHeight, 13);
+        s.span_start = kStart + (86400.0 - span) / 2.0;
+        s.span_length = span;
+        s.limits = limits[i];
+        return s;
+    }
+
+    void rebuild(double span, int way) {
+        if (way == 2)
+            kro::parallel_for(data.size(), [&](std::size_t i) {
+                kro::raw_trace_lines(scale(i, span), data[i], &pyramids[i], lines[i]);
+            });
         for (std::size_t i = 0; i < data.size(); ++i) {
-            kro::TraceScale scale;
-            scale.g = kro::pane_geometry(kWidth, kPaneHeight, 13);
-            scale.span_start = kStart + (86400.0 - span) / 2.0;
-            scale.span_length = span;
-            scale.limits = limits[i];
             picture.fill(Qt::white);
             QPainter p(&picture);
-            kro::paint_raw_picture(p, scale, data[i], look, scratch, with_pyramids ? &pyramids[i] : nullptr);
+            if (way == 2) kro::paint_raw_picture(p, scale(i, span), lines[i], look);
+            else kro::paint_raw_picture(p, scale(i, span), data[i], look, lines[i], way == 1 ? &pyramids[i] : nullptr);
         }
     }
 };
@@ -129,19 +142,19 @@ DayStack& day_stack() {
 
 void BM_FullRebuild24PanesOneDay(benchmark::State& state) {
     DayStack& stack = day_stack();
-    const bool with_pyramids = state.range(0) == 1;
-    stack.rebuild(86400.0, with_pyramids);  // builds the pyramids once, as the first drawing of a pane does
-    for (auto _ : state) stack.rebuild(86400.0, with_pyramids);
+    const int way = static_cast<int>(state.range(0));
+    stack.rebuild(86400.0, way);  // builds the pyramids once, as the first drawing of a pane does
+    for (auto _ : state) stack.rebuild(86400.0, way);
 }
-BENCHMARK(BM_FullRebuild24PanesOneDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRebuild24PanesOneDay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZoomStep24PanesOneDay(benchmark::State& state) {
     DayStack& stack = day_stack();
-    const bool with_pyramids = state.range(0) == 1;
-    stack.rebuild(86400.0, with_pyramids);
-    for (auto _ : state) stack.rebuild(43200.0, with_pyramids);
+    const int way = static_cast<int>(state.range(0));
+    stack.rebuild(86400.0, way);
+    for (auto _ : state) stack.rebuild(43200.0, way);
 }
-BENCHMARK(BM_ZoomStep24PanesOneDay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStep24PanesOneDay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Building the pyramids of the 24 channels, once per load.
 void BM_BuildPyramids24PanesOneDay(benchmark::State& state) {

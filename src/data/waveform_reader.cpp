@@ -26,24 +26,40 @@ std::string number_text(double v) {
     return text;
 }
 
-// Reads what the file holds of `n` samples from `position` into the zeros
-// of `block`; the rest stays 0.
-void read_samples(const RegularFile& file, int code, long long position, std::int64_t n, KRODataBlock& block) {
+// Fills `block` with `n` samples: what `file` (when given) holds of them
+// from `position`, zeros for the rest. The samples are zeroed and read
+// piece by piece, so a piece is still in the cache when the read
+// overwrites its zeros: one pass over fresh memory instead of two.
+void read_samples(const RegularFile* file, int code, long long position, std::int64_t n, KRODataBlock& block) {
+    constexpr std::size_t kPieceSamples = std::size_t{1} << 16;
     const auto size = static_cast<std::uint64_t>(bytes_per_sample(code));
     const auto start = static_cast<std::uint64_t>(position);
-    const std::uint64_t held = start < file.size() ? (file.size() - start) / size : 0;
+    const std::uint64_t held = file && start < file->size() ? (file->size() - start) / size : 0;
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(held, static_cast<std::uint64_t>(n)));
-    if (count == 0) return;
-    if (code == kFloat32LE && std::endian::native == std::endian::little) {
-        // The file's floats are the block's: read them in place, and put
-        // back the zeros behind the last whole sample the file gave.
-        const std::size_t got = file.read_at(start, block.samples.data(), count * size);
-        std::fill(block.samples.begin() + static_cast<std::ptrdiff_t>(got / size), block.samples.end(), 0.0f);
-        return;
+    block.samples.clear();
+    block.samples.reserve(static_cast<std::size_t>(n));
+    // The file's floats are the block's when it stores little-endian
+    // floats: read in place. Other codes are decoded from a piece of bytes.
+    const bool in_place = code == kFloat32LE && std::endian::native == std::endian::little;
+    std::vector<unsigned char> bytes;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t piece = std::min(kPieceSamples, count - done);
+        block.samples.resize(done + piece);
+        float* out = block.samples.data() + done;
+        std::size_t got = 0;
+        if (in_place) {
+            got = file->read_at(start + done * size, out, piece * size) / size;
+            // Zeros again behind the last whole sample the file gave.
+            std::fill(out + got, out + piece, 0.0f);
+        } else {
+            bytes.resize(piece * size);
+            got = file->read_at(start + done * size, bytes.data(), piece * size) / size;
+            decode_samples(code, bytes.data(), got, out);
+        }
+        done += piece;
+        if (got < piece) break;
     }
-    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(count * size);
-    const std::size_t got = file.read_at(start, bytes.get(), count * size);
-    decode_samples(code, bytes.get(), got / size, block.samples.data());
+    block.samples.resize(static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -72,47 +88,78 @@ std::optional<std::string> segment_fault(const SegmentSource& segment) {
     return std::nullopt;
 }
 
-bool read_segment(KRODataBlock& block, const SegmentSource& segment, EpochTime t1, EpochTime t2,
-                  const std::optional<std::string>& data_folder) {
-    block.samples.clear();
-    if (segment_fault(segment) || !std::isfinite(t1) || !std::isfinite(t2)) return false;
-    const double sps = segment.sps;
-    const double tbegin = segment.tbegin;
-    const double segment_end = tbegin + segment.duration;
-
-    long long skip = 0;
-    EpochTime start = 0.0;
+std::optional<WindowCut> cut_to_window(EpochTime tbegin, double duration, double sps, EpochTime t1, EpochTime t2) {
+    const double segment_end = tbegin + duration;
+    WindowCut cut;
     double samples = 0.0;
     if (tbegin >= t1 && tbegin <= t2) {
         // 1. The segment starts inside the window.
-        start = tbegin;
-        samples = (std::min(segment_end, t2) - start) * sps;
+        cut.start = tbegin;
+        samples = (std::min(segment_end, t2) - cut.start) * sps;
     } else if (t1 > tbegin && t1 < segment_end) {
         // 2. The window starts inside the segment: start on the file's own grid.
-        skip = static_cast<long long>(std::trunc((t1 - tbegin) * sps));
-        start = tbegin + static_cast<double>(skip) / sps;
-        samples = (std::min(segment_end, t2) - start) * sps;
+        cut.skip = static_cast<long long>(std::trunc((t1 - tbegin) * sps));
+        cut.start = tbegin + static_cast<double>(cut.skip) / sps;
+        samples = (std::min(segment_end, t2) - cut.start) * sps;
     }
     // 3./4. No whole sample: no block. Counts are 32-bit, and the segment's
     // own length bounds them. Times near 1e9 s carry rounding errors of
     // about 1e-7 s, which must not cost a sample that lies inside (a
     // segment of 1001 samples at 100 sps keeps 1001).
     samples += kSampleCountTolerance;
-    if (!(samples >= 1.0)) return false;
-    const auto n = static_cast<std::int64_t>(std::min(std::trunc(samples), kMaxSegmentSamples));
+    if (!(samples >= 1.0)) return std::nullopt;
+    cut.count = static_cast<std::int64_t>(std::min(std::trunc(samples), kMaxSegmentSamples));
+    return cut;
+}
 
-    // 5. n zeros at the computed start.
-    block.samples.assign(static_cast<std::size_t>(n), 0.0f);
+KRODataBlockArray blocks_in_window(const KRODataBlockArray& array, EpochTime t1, EpochTime t2) {
+    KRODataBlockArray out(array.sta(), array.chan());
+    if (!std::isfinite(t1) || !std::isfinite(t2)) return out;
+    for (const KRODataBlock& block : array.blocks()) {
+        if (!(block.sps > 0.0) || block.samples.empty()) continue;
+        const auto cut = cut_to_window(block.start, static_cast<double>(block.samples.size()) / block.sps, block.sps,
+                                       t1, t2);
+        if (!cut) continue;
+        const auto first = static_cast<std::size_t>(std::clamp<long long>(cut->skip, 0, block.count()));
+        const std::size_t count = std::min(static_cast<std::size_t>(cut->count), block.samples.size() - first);
+        if (count == 0) continue;
+        KRODataBlock part;
+        part.samples.assign(block.samples.begin() + static_cast<std::ptrdiff_t>(first),
+                            block.samples.begin() + static_cast<std::ptrdiff_t>(first + count));
+        part.sps = block.sps;
+        part.start = cut->start;
+        part.calib = block.calib;
+        part.calper = block.calper;
+        out.append(std::move(part));
+    }
+    return out;
+}
+
+bool read_segment(KRODataBlock& block, const SegmentSource& segment, EpochTime t1, EpochTime t2,
+                  const std::optional<std::string>& data_folder) {
+    block.samples.clear();
+    if (segment_fault(segment) || !std::isfinite(t1) || !std::isfinite(t2)) return false;
+    const auto cut = cut_to_window(segment.tbegin, segment.duration, segment.sps, t1, t2);
+    if (!cut) return false;
+    const double sps = segment.sps;
+    const long long skip = cut->skip;
+    const EpochTime start = cut->start;
+    const std::int64_t n = cut->count;
+
+    // 5./6. n samples at the computed start: what the file gives, zeros
+    // for the rest (all of them when the file cannot be read or its code
+    // is not decoded).
     block.start = start;
     block.sps = sps;
-
-    // 6. Read what the file gives; the rest stays 0.
-    if (!is_decoded_code(segment.code)) return true;
-    const std::string path = data_folder ? join_stored_path(*data_folder, segment.path) : native_path(segment.path);
     RegularFile file;
-    if (!file.open(path)) return true;
-    const auto size = static_cast<long long>(bytes_per_sample(segment.code));
-    read_samples(file, segment.code, segment.offset + skip * size, n, block);
+    bool readable = false;
+    if (is_decoded_code(segment.code)) {
+        const std::string path =
+            data_folder ? join_stored_path(*data_folder, segment.path) : native_path(segment.path);
+        readable = file.open(path);
+    }
+    const auto size = readable ? static_cast<long long>(bytes_per_sample(segment.code)) : 0;
+    read_samples(readable ? &file : nullptr, segment.code, segment.offset + skip * size, n, block);
     return true;
 }
 

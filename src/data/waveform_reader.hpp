@@ -32,6 +32,21 @@ struct SegmentSource {
 // most kMaxSegmentSamples samples, and offset is 0 or more.
 std::optional<std::string> segment_fault(const SegmentSource& segment);
 
+// The samples of a run that starts at `tbegin` and lasts `duration`
+// seconds at `sps` which fall in [t1, t2], by the rule read_segment states:
+// the first `skip` samples are left out and `count` follow from `start`.
+// Nothing when no whole sample falls in the window.
+struct WindowCut {
+    long long skip = 0;
+    EpochTime start = 0.0;
+    std::int64_t count = 0;
+};
+std::optional<WindowCut> cut_to_window(EpochTime tbegin, double duration, double sps, EpochTime t1, EpochTime t2);
+
+// The blocks of `array` cut to [t1, t2] as read_segment cuts a file: what
+// a load of that window gives, taken from blocks already in memory.
+KRODataBlockArray blocks_in_window(const KRODataBlockArray& array, EpochTime t1, EpochTime t2);
+
 // Cuts one segment to [t1, t2] and reads it into `block`:
 // - a segment starting inside the window starts the block; it ends at the
 //   segment's end or t2, whichever is first;

@@ -30,6 +30,7 @@ struct PaneGeometry {
     int screen_y(double height_from_bottom) const { return height - static_cast<int>(height_from_bottom); }
     int plot_top_y() const { return height - top; }        // widget row of the plot's top (16)
     int plot_bottom_y() const { return height - bottom; }  // widget row of the plot's bottom
+    bool operator==(const PaneGeometry&) const = default;
     bool plot_contains(int x, int y) const {
         return x >= left && x <= right && y >= plot_top_y() && y <= plot_bottom_y();
     }
@@ -47,6 +48,7 @@ struct TraceScale {
     EpochTime span_start = 0.0;
     double span_length = 1.0;  // s
     Limits limits;             // displayed limits, max > min
+    bool operator==(const TraceScale&) const = default;
 
     double x_of(EpochTime t) const { return g.left + (t - span_start) * (g.right - g.left) / span_length; }
     EpochTime time_at(double x) const { return span_start + (x - g.left) * span_length / (g.right - g.left); }

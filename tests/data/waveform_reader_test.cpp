@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "../core/test_support.hpp"
@@ -134,6 +135,70 @@ TEST_F(SegmentFile, MissingShortAndUndecodedFilesGiveZeros) {
     SegmentSource broken = segment();
     broken.sps = 0.0;
     EXPECT_FALSE(read_segment(block, broken, 1000.0, 1001.0, dir.path().string()));
+}
+
+// Files longer than the reader's pieces (2^16 samples), in place as floats
+// and decoded as big-endian integers, whole or cut inside a sample of the
+// second piece: every sample the file holds, then zeros.
+TEST(ReadSegment, LongFilesAreReadWholeOrUpToTheirCut) {
+    test::TempFolder dir;
+    constexpr std::size_t kSamples = 150000;
+    const struct {
+        const char* name;
+        int code;
+        std::size_t whole_samples;  // the file's last whole sample + 1
+        std::size_t extra_bytes;    // of a torn sample behind them
+    } cases[] = {
+        {"floats, whole", kFloat32LE, kSamples, 0},
+        {"floats, cut in the second piece", kFloat32LE, 70001, 2},
+        {"s4, whole", kInt32BE, kSamples, 0},
+        {"s4, cut in the second piece", kInt32BE, 70001, 3},
+        {"s4, cut at the end of the first piece", kInt32BE, 65536, 1},
+    };
+    for (const auto& c : cases) {
+        std::string bytes(512, '\0');
+        for (std::size_t i = 0; i < c.whole_samples; ++i) {
+            unsigned char b[4];
+            if (c.code == kFloat32LE) {
+                const float v = static_cast<float>(i);
+                std::memcpy(b, &v, 4);
+            } else {
+                const auto v = static_cast<std::uint32_t>(i);
+                for (int k = 0; k < 4; ++k) b[k] = static_cast<unsigned char>(v >> (24 - 8 * k));
+            }
+            bytes.append(reinterpret_cast<const char*>(b), 4);
+        }
+        bytes.append(c.extra_bytes, '\x7f');
+        std::ofstream(dir.file("long.dat"), std::ios::binary | std::ios::trunc) << bytes;
+        KRODataBlock block;
+        const SegmentSource segment{"long.dat", 512, 1000.0, kSamples / 100.0, 100.0, c.code};
+        ASSERT_TRUE(read_segment(block, segment, 1000.0, 1000.0 + kSamples / 100.0, dir.path().string())) << c.name;
+        ASSERT_EQ(block.samples.size(), kSamples) << c.name;
+        for (std::size_t i = 0; i < kSamples; ++i)
+            ASSERT_EQ(block.samples[i], i < c.whole_samples ? static_cast<float>(i) : 0.0f) << c.name << " sample " << i;
+    }
+}
+
+// Blocks in memory cut to a window give what reading the window from the
+// file gives.
+TEST_F(SegmentFile, BlocksCutInMemoryEqualAReadOfTheWindow) {
+    KRODataBlock whole;
+    ASSERT_TRUE(read_segment(whole, segment(), 990.0, 1020.0, dir.path().string()));
+    KRODataBlockArray loaded("STA", "BHZ");
+    loaded.append(whole);
+    const std::pair<double, double> windows[] = {
+        {1002.05, 1003.0}, {995.0, 1005.0}, {999.0, 2000.0}, {1000.0, 1010.0}, {1009.95, 1010.0},
+        {990.0, 1000.0},   {1010.0, 1020.0}, {1003.333, 1007.777},
+    };
+    for (const auto& [t1, t2] : windows) {
+        KRODataBlock read;
+        const bool produced = read_segment(read, segment(), t1, t2, dir.path().string());
+        const KRODataBlockArray cut = blocks_in_window(loaded, t1, t2);
+        ASSERT_EQ(cut.count(), produced ? 1u : 0u) << t1 << " " << t2;
+        if (!produced) continue;
+        EXPECT_EQ(cut.block(0).start, read.start) << t1 << " " << t2;
+        EXPECT_EQ(cut.block(0).samples, read.samples) << t1 << " " << t2;
+    }
 }
 
 // Rows whose numbers cannot describe a segment are refused before anything

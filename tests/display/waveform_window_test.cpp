@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/messenger.hpp"
+#include "data/waveform_reader.hpp"
 #include "display/ui/filter_page.hpp"
 #include "display/ui/waveform_window.hpp"
 #include "dsp/named_filters.hpp"
@@ -42,6 +43,30 @@ std::vector<std::string> stations_of(const WaveformWindow& w) {
     for (const TracePane* p : w.panes()) names.push_back(p->channel().sta + ":" + p->channel().chan);
     return names;
 }
+
+// Ten minutes of every channel at its rate, sample k of value k, cut to a
+// window as the file reader cuts a stored file; counts its loads.
+class CountingSource final : public ChannelSource {
+public:
+    explicit CountingSource(EpochTime begin) : begin_(begin) {}
+    Status load(const ChannelDescription& channel, EpochTime t0, double duration, KRODataBlockArray& out) override {
+        ++loads;
+        out.clear();
+        out.set_names(channel.sta, channel.chan);
+        const auto cut = cut_to_window(begin_, 600.0, channel.sps, t0, t0 + duration);
+        if (!cut) return {};
+        KRODataBlock block;
+        block.sps = channel.sps;
+        block.start = cut->start;
+        for (std::int64_t k = 0; k < cut->count; ++k) block.samples.push_back(static_cast<float>(cut->skip + k));
+        out.append(std::move(block));
+        return {};
+    }
+    int loads = 0;
+
+private:
+    EpochTime begin_;
+};
 
 }  // namespace
 
@@ -181,6 +206,50 @@ private Q_SLOTS:
         QCOMPARE(pane->history().size(), pushed + 1);
         QVERIFY(pane->navigate(33023));
         QCOMPARE(pane->view().span_length, 200000.0);
+    }
+
+    void zooming_and_scrolling_inside_the_read_span_read_nothing() {
+        make_window();
+        CountingSource counting(kEvent - 60.0);
+        window->set_channel_source(&counting);
+        show(channels(1), {kEvent - 10.0, 60.0});
+        for (TracePane* p : window->panes()) window->toggle_active(*p);
+        QCOMPARE(counting.loads, 3);
+        // Each step: the command, and whether the panes read their span again.
+        const std::vector<std::pair<int, bool>> steps = {
+            {33021, false},  // zoom in: 30 s inside the 60 s read
+            {33018, false},  // scroll right by half the span: still inside
+            {33017, false},  // and back
+            {33021, false},  // zoom in again: 15 s
+            {33022, false},  // zoom out: 30 s
+            {33022, false},  // zoom out: the 60 s read
+            {33022, true},   // zoom out: 120 s, beyond it
+            {33023, false},  // back to 60 s inside the 120 s just read
+            {33017, false},  // scroll left by 30 s: to the start of the 120 s
+            {33017, true},   // and by 30 s more: beyond it
+        };
+        for (const auto& [id, reads] : steps) {
+            const int before = counting.loads;
+            QVERIFY(dispatcher->dispatch(Receiver::Waveform, id));
+            QVERIFY2(counting.loads - before == (reads ? 3 : 0), qPrintable(QString("command %1: %2 loads, span %3 s")
+                                                                        .arg(id)
+                                                                        .arg(counting.loads - before)
+                                                                        .arg(window->panes()[0]->view().span_length)));
+            // What each pane draws and computes from equals a fresh read of its span.
+            for (const TracePane* p : window->panes()) {
+                KRODataBlockArray fresh;
+                QVERIFY(counting.load(p->channel(), p->view().span_start, p->view().span_length, fresh));
+                const KRODataBlockArray shown = p->view_data();
+                QCOMPARE(shown.count(), fresh.count());
+                for (std::size_t b = 0; b < fresh.count(); ++b) {
+                    QCOMPARE(shown.block(b).start, fresh.block(b).start);
+                    QVERIFY(shown.block(b).samples == fresh.block(b).samples);
+                }
+                const auto n = static_cast<std::int32_t>(std::trunc(p->view().span_length * p->channel().sps));
+                QVERIFY(p->series() == place_on_series(fresh, p->view().span_start, p->view().span_length, n));
+            }
+        }
+        window->set_channel_source(source.get());
     }
 
     void zoom_rectangle_sets_span_and_limits() {

@@ -63,12 +63,11 @@ Status CssExportCommands::save_waveforms_to(const std::string& wfdisc_path) {
         messenger().message_box(text, kStandardCaption, MessageIcon::Error, MessageButtons::Ok);
         return Status::failure(text);
     }
-    // Each pane's blocks joined into segments, off the GUI thread: the
-    // workers read only the blocks, which nothing changes meanwhile.
-    std::vector<const KRODataBlockArray*> blocks;
-    for (const TracePane* pane : panes) blocks.push_back(&pane->data());
+    // Each pane's blocks over its span joined into segments, off the GUI
+    // thread: the workers read only the blocks, which nothing changes
+    // meanwhile.
     std::vector<KRODataBlockArray> segments(panes.size());
-    parallel_for(blocks.size(), [&](std::size_t i) { segments[i] = gap_free_segments(*blocks[i]); });
+    parallel_for(panes.size(), [&](std::size_t i) { segments[i] = gap_free_segments(panes[i]->view_data()); });
     for (std::size_t i = 0; i < panes.size(); ++i)
         segments[i].set_names(panes[i]->channel().sta, panes[i]->channel().chan);
     XKRODataBlockArrays arrays;

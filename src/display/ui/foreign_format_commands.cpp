@@ -147,7 +147,7 @@ void ForeignFormatCommands::save_mseed() {
 Status ForeignFormatCommands::save_active_panes(const std::string& folder, std::vector<std::string>& written) {
     for (const TracePane* pane : frame_.waveforms().command_targets()) {
         const ChannelDescription& c = pane->channel();
-        const KRODataBlockArray& blocks = pane->data();
+        const KRODataBlockArray blocks = pane->view_data();
         if (blocks.count() == 0) continue;
         std::string bytes;
         for (std::size_t b = 0; b < blocks.count(); ++b) {

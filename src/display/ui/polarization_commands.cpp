@@ -125,7 +125,7 @@ std::optional<PolarizationCommands::Component> PolarizationCommands::component(c
         c.samples = p->processed();
         c.sample_interval = 1.0 / p->processed_rate();
     } else {
-        if (p->data().count() == 0 || !(p->channel().sps > 0.0)) {
+        if (p->view_data().count() == 0 || !(p->channel().sps > 0.0)) {
             error = "Window " + name + " (" + channel_text(*p) + ") holds no data over its time span";
             return std::nullopt;
         }

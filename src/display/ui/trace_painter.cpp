@@ -33,8 +33,31 @@ void draw_polyline(QPainter& p, const std::vector<ColumnPoint>& points) {
 
 }  // namespace
 
+void raw_trace_lines(const TraceScale& scale, const KRODataBlockArray& data, BlockPyramids* pyramids,
+                     std::vector<std::vector<ColumnPoint>>& lines) {
+    std::size_t used = 0;
+    const EpochTime end = scale.span_start + scale.span_length;
+    for (std::size_t i = 0; i < data.count(); ++i) {
+        const KRODataBlock& block = data.block(i);
+        if (block.sps <= 0.0 || block.end() <= scale.span_start || block.start >= end) continue;
+        if (lines.size() <= used) lines.emplace_back();
+        std::vector<ColumnPoint>& line = lines[used++];
+        line.clear();
+        reduce_columns(block.samples, block.start, 1.0 / block.sps, scale, end + 1.0 / block.sps, line,
+                       pyramids ? &pyramids->of(i, block.samples) : nullptr);
+    }
+    lines.resize(used);
+}
+
 void paint_raw_picture(QPainter& p, const TraceScale& scale, const KRODataBlockArray& data, const TraceLook& look,
-                       std::vector<ColumnPoint>& scratch, BlockPyramids* pyramids) {
+                       std::vector<std::vector<ColumnPoint>>& lines, BlockPyramids* pyramids) {
+    if (look.draw_trace) raw_trace_lines(scale, data, pyramids, lines);
+    else lines.clear();
+    paint_raw_picture(p, scale, lines, look);
+}
+
+void paint_raw_picture(QPainter& p, const TraceScale& scale, const std::vector<std::vector<ColumnPoint>>& lines,
+                       const TraceLook& look) {
     const PaneGeometry& g = scale.g;
     const int axis_top = g.height - g.h - 1;
     // Plot and axis area: light grey with a red outline.
@@ -71,15 +94,7 @@ void paint_raw_picture(QPainter& p, const TraceScale& scale, const KRODataBlockA
         p.save();
         p.setClipRect(g.left, g.plot_top_y(), g.right - g.left + 1, g.plot_bottom_y() - g.plot_top_y() + 1);
         p.setPen(kRawTraceColor);
-        const EpochTime end = scale.span_start + scale.span_length;
-        for (std::size_t i = 0; i < data.count(); ++i) {
-            const KRODataBlock& block = data.block(i);
-            if (block.sps <= 0.0 || block.end() <= scale.span_start || block.start >= end) continue;
-            scratch.clear();
-            reduce_columns(block.samples, block.start, 1.0 / block.sps, scale, end + 1.0 / block.sps, scratch,
-                           pyramids ? &pyramids->of(i, block.samples) : nullptr);
-            draw_polyline(p, scratch);
-        }
+        for (const auto& line : lines) draw_polyline(p, line);
         p.restore();
     }
 

@@ -13,6 +13,7 @@
 
 #include "core/messenger.hpp"
 #include "core/time_format.hpp"
+#include "data/waveform_reader.hpp"
 #include "display/command_map.hpp"
 #include "display/ui/menu_builder.hpp"
 #include "display/ui/scale_dialog.hpp"
@@ -51,9 +52,11 @@ int TracePane::text_height() const { return QFontMetrics(QApplication::font()).b
 
 PaneGeometry TracePane::geometry_now() const { return pane_geometry(width(), height(), text_height()); }
 
-TraceScale TracePane::raw_scale() const {
+TraceScale TracePane::raw_scale() const { return raw_scale(geometry_now()); }
+
+TraceScale TracePane::raw_scale(const PaneGeometry& g) const {
     TraceScale s;
-    s.g = geometry_now();
+    s.g = g;
     s.span_start = view_.span_start;
     s.span_length = view_.span_length > 0.0 ? view_.span_length : 1.0;
     s.limits = displayed_limits(view_.raw);
@@ -72,6 +75,8 @@ TraceScale TracePane::shown_scale() const {
 void TracePane::assign(const ChannelDescription& channel, const TimeWindow& span) {
     history_.clear();
     channel_ = channel;
+    loaded_span_.reset();  // data_ is the channel shown before
+    raw_lines_scale_.reset();
     view_ = TraceView{};
     view_.span_start = span.start;
     view_.span_length = span.length;
@@ -112,20 +117,60 @@ void TracePane::save_time_window() {
         env_.messenger->error(s.message());
 }
 
-void TracePane::reload() {
-    save_time_window();
+void TracePane::clear_processed_buffer() {
     // The buffer goes, the filtered and formula flags stay: the rebuild
     // computes the processed trace again for the new span.
     processed_.clear();
     processed_pyramid_ = {};
     processed_rate_ = 0.0;
     processed_offset_ = 0.0;
+}
+
+void TracePane::reload() {
+    save_time_window();
+    clear_processed_buffer();
     data_.clear();
     raw_pyramids_.clear();
+    raw_lines_scale_.reset();
+    loaded_span_.reset();
     data_.set_names(channel_.sta, channel_.chan);
     if (!env_.source) return;
-    if (Status s = env_.source->load(channel_, view_.span_start, view_.span_length, data_); !s && env_.messenger)
-        env_.messenger->message_box("Exception\n" + s.message(), "Error", MessageIcon::Error, MessageButtons::Ok);
+    if (Status s = env_.source->load(channel_, view_.span_start, view_.span_length, data_); !s) {
+        if (env_.messenger)
+            env_.messenger->message_box("Exception\n" + s.message(), "Error", MessageIcon::Error, MessageButtons::Ok);
+        return;
+    }
+    loaded_span_ = TimeWindow{view_.span_start, view_.span_length};
+}
+
+bool TracePane::loaded_span_holds_view() const {
+    return loaded_span_ && view_.span_start >= loaded_span_->start &&
+           view_.span_start + view_.span_length <= loaded_span_->start + loaded_span_->length;
+}
+
+const KRODataBlockArray& TracePane::view_blocks(KRODataBlockArray& cut) const {
+    if (loaded_span_ && *loaded_span_ == TimeWindow{view_.span_start, view_.span_length}) return data_;
+    cut = blocks_in_window(data_, view_.span_start, view_.span_start + view_.span_length);
+    return cut;
+}
+
+KRODataBlockArray TracePane::view_data() const {
+    KRODataBlockArray cut;
+    return view_blocks(cut);
+}
+
+void TracePane::settle_raw_limits() {
+    // Unset limits come from the samples of the view's span.
+    KRODataBlockArray cut;
+    view_.raw = raw_limits_for_rebuild(view_.raw, view_.raw.is_unset() ? view_blocks(cut) : data_);
+}
+
+void TracePane::prepare_raw_lines(const PaneGeometry& g) {
+    settle_raw_limits();
+    const TraceScale scale = raw_scale(g);
+    if (env_.look.draw_trace) raw_trace_lines(scale, data_, &raw_pyramids_, raw_lines_);
+    else raw_lines_.clear();
+    raw_lines_scale_ = scale;
 }
 
 void TracePane::rebuild() {
@@ -135,13 +180,16 @@ void TracePane::rebuild() {
     }
     rebuilding_ = true;
     if (env_.readout) env_.readout("Reading data...");
-    view_.raw = raw_limits_for_rebuild(view_.raw, data_);
+    settle_raw_limits();
     const QSize size = this->size().expandedTo(QSize(16, 16));
     if (raw_picture_.size() != size) raw_picture_ = QImage(size, QImage::Format_RGB32);
     raw_picture_.fill(palette().color(QPalette::Window));
     {
+        const TraceScale scale = raw_scale();
+        if (raw_lines_scale_ != scale) prepare_raw_lines(scale.g);
+        raw_lines_scale_.reset();
         QPainter p(&raw_picture_);
-        paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_, &raw_pyramids_);
+        paint_raw_picture(p, scale, raw_lines_, env_.look);
     }
     if (formula_trace_) {
         Recalculate();
@@ -161,7 +209,7 @@ void TracePane::redraw_at_current_scale() {
     if (raw_picture_.isNull()) return rebuild();
     raw_picture_.fill(palette().color(QPalette::Window));
     QPainter p(&raw_picture_);
-    paint_raw_picture(p, raw_scale(), data_, env_.look, scratch_, &raw_pyramids_);
+    paint_raw_picture(p, raw_scale(), data_, env_.look, raw_lines_, &raw_pyramids_);
     p.end();
     update();
 }
@@ -270,7 +318,7 @@ FormulaTraceInput TracePane::formula_input() const {
     in.rate = channel_.sps;
     in.span_start = view_.span_start;
     in.span_length = view_.span_length;
-    in.data = data_;
+    in.data = view_data();
     in.has_selection = interval_.present;
     in.selection_a = interval_.t1;
     in.selection_b = interval_.t2;
@@ -336,12 +384,22 @@ void TracePane::set_show_processed(bool on) {
 std::vector<float> TracePane::series() const {
     const auto n = static_cast<std::int32_t>(std::trunc(view_.span_length * channel_.sps));
     if (n <= 0) return {};
-    return place_on_series(data_, view_.span_start, view_.span_length, n);
+    // Placed as a load of the span would be: the blocks' first positions
+    // depend on where they begin.
+    KRODataBlockArray cut;
+    return place_on_series(view_blocks(cut), view_.span_start, view_.span_length, n);
 }
 
-void TracePane::after_span_change() {
-    reload();
-    rebuild();
+void TracePane::span_changed() {
+    raw_lines_scale_.reset();
+    if (!loaded_span_holds_view()) return reload();
+    save_time_window();
+    clear_processed_buffer();
+}
+
+void TracePane::after_span_change(bool rebuild_now) {
+    span_changed();
+    if (rebuild_now) rebuild();
 }
 
 void TracePane::redraw_limits_changed() {
@@ -350,13 +408,18 @@ void TracePane::redraw_limits_changed() {
 }
 
 void TracePane::set_span(EpochTime start, double length, bool push_view) {
+    change_span(start, length, push_view);
+    rebuild();
+}
+
+void TracePane::change_span(EpochTime start, double length, bool push_view) {
     if (push_view) history_.push(view_.record());
     view_.span_start = start;
     view_.span_length = length;
-    after_span_change();
+    span_changed();
 }
 
-bool TracePane::navigate(int id) {
+bool TracePane::navigate(int id, bool rebuild_now) {
     const ViewRecord before = view_.record();
     switch (id) {
         case 33017:
@@ -364,7 +427,7 @@ bool TracePane::navigate(int id) {
             history_.push(before);
             const double shift = scroll_shift(view_.span_length);
             view_.span_start += id == 33017 ? -shift : shift;
-            after_span_change();
+            after_span_change(rebuild_now);
             return true;
         }
         case 33022: {
@@ -372,7 +435,7 @@ bool TracePane::navigate(int id) {
             if (const auto span = compressed_horizontally({view_.span_start, view_.span_length})) {
                 view_.span_start = span->start;
                 view_.span_length = span->length;
-                after_span_change();
+                after_span_change(rebuild_now);
             }
             return true;
         }
@@ -381,7 +444,7 @@ bool TracePane::navigate(int id) {
             const Span span = expanded_horizontally({view_.span_start, view_.span_length});
             view_.span_start = span.start;
             view_.span_length = span.length;
-            after_span_change();
+            after_span_change(rebuild_now);
             return true;
         }
         case 33019:
@@ -415,7 +478,7 @@ bool TracePane::navigate(int id) {
             const auto record = history_.pop();
             if (!record) return true;
             view_.restore(*record);
-            after_span_change();
+            after_span_change(rebuild_now);
             return true;
         }
         default: return false;

@@ -110,6 +110,10 @@ public:
     void reload();
     // Recomputes the raw picture and all layers.
     void rebuild();
+    // The raw trace's lines for the picture of geometry `g` (taken on the GUI
+    // thread), kept for the next rebuild() at the same scale. Touches no
+    // widget: the window runs it for all its panes at once.
+    void prepare_raw_lines(const PaneGeometry& g);
     // Re-draws the raw trace with the current raw limits.
     void redraw_at_current_scale();
     // Writes the span under KRO\Time.
@@ -119,7 +123,11 @@ public:
     TraceView& view() { return view_; }
     const TraceView& view() const { return view_; }
     const ViewHistory& history() const { return history_; }
+    // The blocks read for a span that holds the view's span: a zoom or a
+    // scroll inside it draws from them without reading again.
     const KRODataBlockArray& data() const { return data_; }
+    // The blocks cut to the view's span: what a load of the span gives.
+    KRODataBlockArray view_data() const;
     const IntervalMarks& interval() const { return interval_; }
     void set_interval(const IntervalMarks& marks);
     void clear_interval();
@@ -208,9 +216,13 @@ public:
     std::vector<float> series() const;
 
     // The navigation commands 33015-33023, 33056 and Return; false for other ids.
-    bool navigate(int id);
+    // With `rebuild_now` false a command that changes the span leaves the
+    // rebuild to the caller (the window rebuilds its panes at once).
+    bool navigate(int id, bool rebuild_now = true);
     // Sets a span (zoom, alignment) after pushing the current view.
     void set_span(EpochTime start, double length, bool push_view);
+    // set_span without the rebuild: the caller rebuilds (several panes at once).
+    void change_span(EpochTime start, double length, bool push_view);
 
     // Pane commands of its context menu; false when the pane does not handle id.
     bool run_pane_command(int id);
@@ -218,6 +230,7 @@ public:
 
     // The pane's scale for time and the shown trace.
     TraceScale raw_scale() const;
+    TraceScale raw_scale(const PaneGeometry& g) const;
     TraceScale shown_scale() const;
     PaneGeometry geometry_now() const;
 
@@ -249,7 +262,13 @@ private:
     void read_database_marks();
     void paint_database_marks(QPainter& p, const PaneGeometry& g);
     void redraw_limits_changed();
-    void after_span_change();
+    void after_span_change(bool rebuild_now = true);
+    void span_changed();
+    bool loaded_span_holds_view() const;
+    // data_ when it was read for the view's span, else `cut` holding its cut.
+    const KRODataBlockArray& view_blocks(KRODataBlockArray& cut) const;
+    void settle_raw_limits();
+    void clear_processed_buffer();
     bool in_resize_zone(int y) const;
     std::optional<PickMark> pick_near(int x) const;
     void show_readout(const QPoint& pos, bool button_held);
@@ -264,6 +283,7 @@ private:
     TraceView view_;
     ViewHistory history_;
     KRODataBlockArray data_;
+    std::optional<TimeWindow> loaded_span_;  // what data_ was read for; none after a failed load
     IntervalMarks interval_;
     std::vector<float> processed_;
     double processed_rate_ = 0.0;
@@ -286,6 +306,8 @@ private:
     QImage raw_picture_;
     bool rebuilding_ = false;
     std::vector<ColumnPoint> scratch_;
+    std::vector<std::vector<ColumnPoint>> raw_lines_;
+    std::optional<TraceScale> raw_lines_scale_;  // the scale raw_lines_ were prepared for
     BlockPyramids raw_pyramids_;        // of data_'s blocks, for long spans
     MinMaxPyramid processed_pyramid_;  // of processed_; reset whenever it changes
 

@@ -96,7 +96,7 @@ void WaveformWindow::set_selection(std::vector<SelectedChannel> selected) { sele
 
 void WaveformWindow::set_label_font(const QFont& font) {
     env_.look.label_font = font;
-    for (TracePane* p : panes_) p->rebuild();
+    rebuild_panes(panes_);
 }
 
 void WaveformWindow::register_commands() {
@@ -121,12 +121,12 @@ void WaveformWindow::register_commands() {
     on(32772, [this] {
         flags_.database_phase_marks = !flags_.database_phase_marks;
         dispatcher_.set_checked(32772, flags_.database_phase_marks);
-        for (TracePane* p : panes_) p->rebuild();
+        rebuild_panes(panes_);
     });
     on(33080, [this] {
         flags_.system_event_marks = !flags_.system_event_marks;
         dispatcher_.set_checked(33080, flags_.system_event_marks);
-        for (TracePane* p : panes_) p->rebuild();
+        rebuild_panes(panes_);
     });
     on(32774, [this] { align_amplitudes(); });
     on(32775, [this] {
@@ -273,10 +273,8 @@ void WaveformWindow::redraw() {
     if (selection_.empty() && !panes_.empty()) {
         // Nothing is selected (the panes came from a channel list or an
         // import): the panes shown are read and drawn again.
-        for (TracePane* p : panes_) {
-            p->reload();
-            p->rebuild();
-        }
+        for (TracePane* p : panes_) p->reload();
+        rebuild_panes(panes_);
         return;
     }
     // The selection as the station table gives it: stations in table order
@@ -303,6 +301,7 @@ void WaveformWindow::redraw() {
     destroy_panes();
     if (!assignment.empty()) {
         const auto layout = equal_layout(static_cast<int>(assignment.size()), stack_->height());
+        std::vector<TracePane*> made;
         for (std::size_t i = 0; i < assignment.size(); ++i) {
             const auto it = std::find_if(selection_.begin(), selection_.end(), [&](const SelectedChannel& c) {
                 return c.channel.station_index == assignment[i].station_index &&
@@ -310,9 +309,10 @@ void WaveformWindow::redraw() {
             });
             TracePane* pane = add_pane(static_cast<int>(i), it->channel, it->span);
             place(*pane, layout[i].y, layout[i].height);
-            pane->rebuild();
-            pane->show();
+            made.push_back(pane);
         }
+        rebuild_panes(made);
+        for (TracePane* pane : made) pane->show();
     }
     update_scroll_range();
     if (env_.readout) env_.readout(" ");
@@ -325,7 +325,7 @@ void WaveformWindow::full_window() {
     const auto layout = full_window_layout(static_cast<int>(panes_.size()), stack_->height(), pane_y(*panes_.front()),
                                            text_height);
     apply_rects(panes_, layout);
-    for (TracePane* p : panes_) p->rebuild();
+    rebuild_panes(panes_);
 }
 
 void WaveformWindow::sort_panes(PaneSort sort, bool write_sort_order) {
@@ -408,7 +408,20 @@ void WaveformWindow::broadcast(int id) {
                     p->view().span_start = main->view().span_start;
                     p->view().span_length = main->view().span_length;
                 }
-    for (TracePane* p : command_targets()) p->navigate(id);
+    const bool span_changes = scroll || id == 33021 || id == 33022 || id == 33023;
+    const std::vector<TracePane*> targets = command_targets();
+    for (TracePane* p : targets) p->navigate(id, !span_changes);
+    if (span_changes) rebuild_panes(targets);
+}
+
+void WaveformWindow::rebuild_panes(const std::vector<TracePane*>& panes) {
+    // The raw traces of all panes are computed at once (the reductions of
+    // long spans and the first drawings' pyramids), then each pane draws.
+    std::vector<PaneGeometry> geometry;
+    geometry.reserve(panes.size());
+    for (const TracePane* p : panes) geometry.push_back(p->geometry_now());
+    parallel_for(panes.size(), [&](std::size_t i) { panes[i]->prepare_raw_lines(geometry[i]); });
+    for (TracePane* p : panes) p->rebuild();
 }
 
 void WaveformWindow::align_amplitudes() {
@@ -481,10 +494,8 @@ void WaveformWindow::load_channel_list(const std::string& key) {
     }
     const auto layout = equal_layout(static_cast<int>(panes_.size()), stack_->height());
     apply_rects(panes_, layout);
-    for (TracePane* p : panes_) {
-        p->rebuild();
-        p->show();
-    }
+    rebuild_panes(panes_);
+    for (TracePane* p : panes_) p->show();
 }
 
 TracePane* WaveformWindow::create_pane(const ChannelDescription& channel, const TimeWindow& span) {
@@ -779,8 +790,11 @@ void WaveformWindow::pane_resized(TracePane&) {
 
 void WaveformWindow::pane_zoomed(TracePane& pane) {
     if (!flags_.time_alignment) return;
+    std::vector<TracePane*> others;
     for (TracePane* p : active_panes())
-        if (p != &pane) p->set_span(pane.view().span_start, pane.view().span_length, false);
+        if (p != &pane) others.push_back(p);
+    for (TracePane* p : others) p->change_span(pane.view().span_start, pane.view().span_length, false);
+    rebuild_panes(others);
 }
 
 void WaveformWindow::pane_pointer_moved(TracePane&, int x) {

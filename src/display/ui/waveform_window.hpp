@@ -178,6 +178,7 @@ private:
     std::vector<PaneRect> rects() const;
     void apply_rects(const std::vector<TracePane*>& order, const std::vector<PaneRect>& rects);
     void broadcast(int id);
+    void rebuild_panes(const std::vector<TracePane*>& panes);
     void set_pick_mode(bool on);
     void update_scroll_range();
     void on_scroll(int position);
