@@ -103,7 +103,8 @@ class ProgressCommandsTest : public QObject {
     }
     void activate(const std::vector<TracePane*>& panes) {
         for (TracePane* p : waveforms().panes())
-            if (p->is_active() != (std::find(panes.begin(), panes.end(), p) != panes.end())) waveforms().toggle_active(*p);
+            if (p->is_active() != (std::find(panes.begin(), panes.end(), p) != panes.end()))
+                waveforms().toggle_active(*p);
     }
 
 private Q_SLOTS:

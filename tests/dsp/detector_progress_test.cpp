@@ -29,7 +29,8 @@ std::vector<float> bursts_at(std::size_t n, std::initializer_list<std::size_t> o
 bool same(const DetectionList& a, const DetectionList& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::memcmp(&a[i].time, &b[i].time, sizeof(double)) != 0 || a[i].tlta != b[i].tlta || a[i].tsta != b[i].tsta)
+        if (std::memcmp(&a[i].time, &b[i].time, sizeof(double)) != 0 || a[i].tlta != b[i].tlta ||
+            a[i].tsta != b[i].tsta)
             return false;
     return true;
 }

@@ -107,6 +107,7 @@ void ResponseCommands::convert(int code) {
         jobs.push_back(std::move(job));
     }
     // A pane is one piece: converted whole, or left as it was when stopped.
+    auto name = [&jobs](std::size_t i) { return jobs[i].pane->channel().sta + ":" + jobs[i].pane->channel().chan; };
     std::size_t done = 0;
     {
         ProgressDialog progress(&w, "Converting traces");
@@ -116,13 +117,13 @@ void ResponseCommands::convert(int code) {
                 ConversionJob& job = jobs[i];
                 job.status = run_conversion(job.series, job.sps, job.response, job.result);
             },
-            &progress, [&jobs](std::size_t i) { return jobs[i].pane->channel().sta + ":" + jobs[i].pane->channel().chan; });
+            &progress, name);
     }
     std::string problems;
     for (std::size_t i = 0; i < done; ++i) {
         ConversionJob& job = jobs[i];
         if (!job.status) {
-            problems += job.pane->channel().sta + ":" + job.pane->channel().chan + ": " + job.status.message() + "\n";
+            problems += name(i) + ": " + job.status.message() + "\n";
             continue;
         }
         job.pane->set_converted(std::move(job.result), code);
