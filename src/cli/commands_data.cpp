@@ -98,8 +98,9 @@ int run_import_css(const std::vector<std::string>& input, Env& env) {
     if (!session.open_databases()) return kExitFailure;
     StationTable table;
     if (!session.load_stations(table)) return kExitFailure;
+    const auto progress = TerminalProgress::if_terminal(env.err, "Importing wfdisc lines");
     const CssImportResult result =
-        import_css_folder(args[0], table, data_folder, session.database().main(), env.messenger);
+        import_css_folder(args[0], table, data_folder, session.database().main(), env.messenger, progress.get());
     if (result.temporaries_removed > 0)
         env.err << "Removed " << result.temporaries_removed << " temporary file(s) that a stopped import left in "
                 << data_folder << '\n';

@@ -13,6 +13,7 @@
 
 #include "cli/options.hpp"
 #include "cli/session.hpp"
+#include "cli/terminal_progress.hpp"
 #include "core/config.hpp"
 #include "db/database.hpp"
 #include "core/time_format.hpp"
@@ -425,15 +426,16 @@ int run_detect(const std::vector<std::string>& input, Env& env) {
         }
     }
     std::optional<DetectionList> detections;
+    const auto progress = TerminalProgress::if_terminal(env.err, "Detecting (samples)");
     if (velmora) {
         CVelmoraDetector detector;
         detector.params = params;
-        detections = run_detector(detector, series.samples, series.sps, series.start, env.messenger);
+        detections = run_detector(detector, series.samples, series.sps, series.start, env.messenger, progress.get());
     } else {
         CKRODetector detector;
         detector.params = params;
         detections = run_detector(detector, params.filter ? filtered : series.samples, series.sps, series.start,
-                                  env.messenger);
+                                  env.messenger, progress.get());
     }
     if (!detections) {
         env.err << "The detector cannot run with these settings on " << series.samples.size() << " samples at "

@@ -11,6 +11,7 @@
 #include "cli/commands_location.hpp"
 #include "cli/options.hpp"
 #include "cli/session.hpp"
+#include "cli/terminal_progress.hpp"
 #include "core/app_context.hpp"
 #include "core/atomic_file.hpp"
 #include "core/messenger.hpp"
@@ -394,13 +395,14 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
         return kExitFailure;
     }
     LocationSolution solution;
+    const auto progress = grid ? TerminalProgress::if_terminal(env.err, kGridSearchCaption) : nullptr;
     if (method == "svd") {
-        if (Status s = locate_svd(observations.items, tables, from, solution, &env.messenger); !s) {
+        if (Status s = locate_svd(observations.items, tables, from, solution, progress.get()); !s) {
             env.err << s.message() << '\n';
             return kExitFailure;
         }
     } else {
-        solution = locate_gradient(observations.items, tables, from, &env.messenger);
+        solution = locate_gradient(observations.items, tables, from, progress.get());
     }
     if (Status s = check_location_result(solution, stations, tables); !s) {
         env.err << s.message() << '\n';

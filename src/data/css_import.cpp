@@ -1,5 +1,6 @@
 #include "data/css_import.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -81,10 +82,39 @@ void import_line(const std::string& wfdisc_file, const WfdiscLine& line, const s
     ++result.files_written;
 }
 
+// Calls fn(file, line number, line) for every line of `files` that names
+// a station channel of `stations`, until fn answers false. A file that
+// cannot be opened is skipped.
+template <typename Fn>
+void for_each_line(const std::vector<std::string>& files, const StationTable& stations, Fn fn) {
+    for (const std::string& file_path : files) {
+        std::ifstream file(file_path, std::ios::binary);
+        if (!file) continue;
+        std::string text;
+        long long number = 0;
+        while (std::getline(file, text)) {
+            ++number;
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+            const auto line = parse_wfdisc_line(text);
+            if (!line) continue;
+            const int station = stations.station_index(line->sta);
+            if (station < 0 || stations.channel_slot(station, line->chan) < 0) continue;
+            if (!fn(file_path, number, *line)) return;
+        }
+    }
+}
+
+// "a.wfdisc line 12: ABC BHZ", as the progress names a line.
+std::string line_name(const std::string& file_path, long long number, const WfdiscLine& line) {
+    return fs::path(file_path).filename().string() + " line " + std::to_string(number) + ": " + line.sta + " " +
+           line.chan;
+}
+
 }  // namespace
 
 CssImportResult import_css_folder(const std::string& folder, const StationTable& stations,
-                                  const std::string& data_folder, Connection& main, Messenger& messenger) {
+                                  const std::string& data_folder, Connection& main, Messenger& messenger,
+                                  Progress* progress) {
     CssImportResult result;
     StoreLock lock;
     try {
@@ -93,25 +123,30 @@ CssImportResult import_css_folder(const std::string& folder, const StationTable&
             throw ImportError{ready.message()};
         result.temporaries_removed = prepared.temporaries_removed;
         result.orphans = prepared.orphans;
-        for (const std::string& file_path : wfdisc_files(folder)) {
-            std::ifstream file(file_path, std::ios::binary);
-            if (!file) continue;
-            std::string text;
-            long long number = 0;
-            while (std::getline(file, text)) {
-                ++number;
-                if (!text.empty() && text.back() == '\r') text.pop_back();
-                const auto line = parse_wfdisc_line(text);
-                if (!line) continue;
-                const int station = stations.station_index(line->sta);
-                if (station < 0 || stations.channel_slot(station, line->chan) < 0) continue;
-                if (const auto fault = wfdisc_line_fault(*line))
-                    throw ImportError{"The wfdisc line " + std::to_string(number) + " of " + file_path + " (" +
-                                      quoted_name(line->sta) + " " + quoted_name(line->chan) +
-                                      ") cannot be imported: " + *fault};
-                import_line(file_path, *line, data_folder, main, result);
+        const std::vector<std::string> files = wfdisc_files(folder);
+        std::int64_t total = 0;
+        if (progress)
+            for_each_line(files, stations, [&total](const std::string&, long long, const WfdiscLine&) {
+                ++total;
+                return true;
+            });
+        std::int64_t done = 0;
+        for_each_line(files, stations, [&](const std::string& file_path, long long number, const WfdiscLine& line) {
+            // The folder may have grown since it was counted.
+            total = std::max(total, done + 1);
+            if (progress && !progress->step(done, total, line_name(file_path, number, line))) {
+                result.cancelled = true;
+                return false;
             }
-        }
+            if (const auto fault = wfdisc_line_fault(line))
+                throw ImportError{"The wfdisc line " + std::to_string(number) + " of " + file_path + " (" +
+                                  quoted_name(line.sta) + " " + quoted_name(line.chan) +
+                                  ") cannot be imported: " + *fault};
+            import_line(file_path, line, data_folder, main, result);
+            ++done;
+            return true;
+        });
+        if (progress && !result.cancelled) progress->step(done, done, {});
     } catch (const ImportError& e) {
         result.stopped_by_error = true;
         messenger.message_box(e.text, kStandardCaption, MessageIcon::Error, MessageButtons::Ok);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/progress.hpp"
 #include "data/data_block.hpp"
 #include "data/station_table.hpp"
 
@@ -17,6 +18,7 @@ struct CssImportResult {
     CXChanArray inventory;  // every imported station channel with its span
     int files_written = 0;  // stored files whose FILELIST row is committed
     bool stopped_by_error = false;  // the error was shown; what came before stays
+    bool cancelled = false;         // stopped when asked, between two lines
     int temporaries_removed = 0;    // left in the store by a stopped import
     int orphans = 0;                // stored files no FILELIST row names (reported, kept)
 };
@@ -42,7 +44,13 @@ struct CssImportResult {
 // leaves no file behind and an older file of the same name as it was. A
 // segment that starts within the same second as another segment of its
 // channel gets a copy of the usual name (store_relative_path).
+//
+// With `progress` the import counts the lines it will import (those of a
+// known station channel), reports each before it starts on it and stops
+// there when asked (`cancelled`): every line imported before has its
+// stored file and its row.
 CssImportResult import_css_folder(const std::string& folder, const StationTable& stations,
-                                  const std::string& data_folder, Connection& main, Messenger& messenger);
+                                  const std::string& data_folder, Connection& main, Messenger& messenger,
+                                  Progress* progress = nullptr);
 
 }  // namespace kro

@@ -58,29 +58,50 @@ Status check_length(const DetectorParams& p, double rate, double needed, std::si
 }
 
 template <typename Detector>
-DetectorRun run(Detector& detector, std::span<const float> samples, double rate, EpochTime span_start) {
+void scan(Detector& detector, std::span<const float> samples, std::size_t count, double rate, EpochTime span_start,
+          OnsetScan& state) {
+    const std::size_t left = state.next < samples.size() ? samples.size() - state.next : 0;
+    const std::size_t end = state.next + std::min(count, left);
+    for (std::size_t i = state.next; i < end; ++i) {
+        const bool above = detector.step(samples[i]);
+        if (above && !state.was_above)
+            state.detections.push_back(
+                {span_start + static_cast<double>(i) / rate, detector.params.tlta, detector.params.tsta});
+        state.was_above = above;
+    }
+    state.next = end;
+}
+
+template <typename Detector>
+DetectorRun run(Detector& detector, std::span<const float> samples, double rate, EpochTime span_start,
+                Progress* progress) {
     DetectorRun result;
     result.status = detector.start(rate, samples.size());
     if (!result.status) return result;
-    bool was_above = false;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const bool above = detector.step(samples[i]);
-        if (above && !was_above)
-            result.detections.push_back(
-                {span_start + static_cast<double>(i) / rate, detector.params.tlta, detector.params.tsta});
-        was_above = above;
+    OnsetScan state;
+    const std::size_t piece = progress ? kDetectorPiece : samples.size();
+    const auto total = static_cast<std::int64_t>(samples.size());
+    while (state.next < samples.size()) {
+        if (progress && !progress->step(static_cast<std::int64_t>(state.next), total, {})) {
+            result.stopped = true;
+            return result;
+        }
+        scan(detector, samples, piece, rate, span_start, state);
     }
+    if (progress) progress->step(total, total, {});
+    result.detections = std::move(state.detections);
     return result;
 }
 
 template <typename Detector>
 std::optional<DetectionList> run_shown(Detector& detector, std::span<const float> samples, double rate,
-                                       EpochTime span_start, Messenger& messenger) {
-    DetectorRun result = run(detector, samples, rate, span_start);
+                                       EpochTime span_start, Messenger& messenger, Progress* progress) {
+    DetectorRun result = run(detector, samples, rate, span_start, progress);
     if (!result.status) {
         error_box(messenger, result.status.message());
         return std::nullopt;
     }
+    if (result.stopped) return std::nullopt;
     return std::move(result.detections);
 }
 
@@ -225,23 +246,34 @@ bool CVelmoraDetector::step(float v) {
     return answer;
 }
 
-DetectorRun detect_onsets(CKRODetector& detector, std::span<const float> samples, double rate, EpochTime span_start) {
-    return run(detector, samples, rate, span_start);
+void scan_onsets(CKRODetector& detector, std::span<const float> samples, std::size_t count, double rate,
+                 EpochTime span_start, OnsetScan& state) {
+    scan(detector, samples, count, rate, span_start, state);
+}
+
+void scan_onsets(CVelmoraDetector& detector, std::span<const float> samples, std::size_t count, double rate,
+                 EpochTime span_start, OnsetScan& state) {
+    scan(detector, samples, count, rate, span_start, state);
+}
+
+DetectorRun detect_onsets(CKRODetector& detector, std::span<const float> samples, double rate, EpochTime span_start,
+                          Progress* progress) {
+    return run(detector, samples, rate, span_start, progress);
 }
 
 DetectorRun detect_onsets(CVelmoraDetector& detector, std::span<const float> samples, double rate,
-                          EpochTime span_start) {
-    return run(detector, samples, rate, span_start);
+                          EpochTime span_start, Progress* progress) {
+    return run(detector, samples, rate, span_start, progress);
 }
 
 std::optional<DetectionList> run_detector(CKRODetector& detector, std::span<const float> samples, double rate,
-                                          EpochTime span_start, Messenger& messenger) {
-    return run_shown(detector, samples, rate, span_start, messenger);
+                                          EpochTime span_start, Messenger& messenger, Progress* progress) {
+    return run_shown(detector, samples, rate, span_start, messenger, progress);
 }
 
 std::optional<DetectionList> run_detector(CVelmoraDetector& detector, std::span<const float> samples, double rate,
-                                          EpochTime span_start, Messenger& messenger) {
-    return run_shown(detector, samples, rate, span_start, messenger);
+                                          EpochTime span_start, Messenger& messenger, Progress* progress) {
+    return run_shown(detector, samples, rate, span_start, messenger, progress);
 }
 
 std::optional<std::span<const float>> kro_detector_input(const DetectorParams& params, std::span<const float> raw,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/messenger.hpp"
+#include "core/progress.hpp"
 #include "core/settings_tree.hpp"
 #include "core/status.hpp"
 #include "core/time.hpp"
@@ -131,21 +132,43 @@ using DetectionList = std::vector<Detection>;
 struct DetectorRun {
     Status status;
     DetectionList detections;
+    bool stopped = false;  // stopped when asked: no detections
 };
+
+// A started detector's run over a series fed in pieces: the detector keeps
+// its state from one piece to the next, so the detections are the same
+// however the series is cut.
+struct OnsetScan {
+    std::size_t next = 0;    // index of the next sample to feed
+    bool was_above = false;  // the answer to the sample before it
+    DetectionList detections;
+};
+// Feeds samples [scan.next, scan.next + count) of `samples` (as many as
+// are left) to a detector whose start accepted the series.
+void scan_onsets(CKRODetector& detector, std::span<const float> samples, std::size_t count, double rate,
+                 EpochTime span_start, OnsetScan& scan);
+void scan_onsets(CVelmoraDetector& detector, std::span<const float> samples, std::size_t count, double rate,
+                 EpochTime span_start, OnsetScan& scan);
+
+// Samples a detector run takes between two progress steps.
+inline constexpr std::size_t kDetectorPiece = std::size_t{1} << 20;
 
 // Runs a detector over a pane's samples (n samples from span_start at rate
 // samples per second) and gives one detection per rising edge, at
-// span_start + i / rate. Touches nothing but the detector.
-DetectorRun detect_onsets(CKRODetector& detector, std::span<const float> samples, double rate, EpochTime span_start);
+// span_start + i / rate. Touches nothing but the detector. With `progress`
+// the samples go in pieces of kDetectorPiece with a step (samples done of
+// all) before each; asked to stop, the run gives `stopped` and nothing.
+DetectorRun detect_onsets(CKRODetector& detector, std::span<const float> samples, double rate, EpochTime span_start,
+                          Progress* progress = nullptr);
 DetectorRun detect_onsets(CVelmoraDetector& detector, std::span<const float> samples, double rate,
-                          EpochTime span_start);
+                          EpochTime span_start, Progress* progress = nullptr);
 
 // As detect_onsets; a refused start (see `start`) is shown as an error
-// message and gives nothing.
+// message and gives nothing, as does a stopped run (without a message).
 std::optional<DetectionList> run_detector(CKRODetector& detector, std::span<const float> samples, double rate,
-                                          EpochTime span_start, Messenger& messenger);
+                                          EpochTime span_start, Messenger& messenger, Progress* progress = nullptr);
 std::optional<DetectionList> run_detector(CVelmoraDetector& detector, std::span<const float> samples, double rate,
-                                          EpochTime span_start, Messenger& messenger);
+                                          EpochTime span_start, Messenger& messenger, Progress* progress = nullptr);
 
 // The input of the KRO detector: the processed samples with `filter` on
 // (the message "No filtered data" when the pane has none), else the raw ones.

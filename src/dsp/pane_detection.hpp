@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/progress.hpp"
 #include "core/status.hpp"
 #include "core/time.hpp"
 #include "dsp/detectors.hpp"
@@ -41,6 +42,9 @@ struct PaneDetectorResult {
     Status status;
     DetectionList detections;
     CVelmoraDetector velmora;  // as the run left it (its DC level)
+    // Stopped when asked before the run's end: nothing to take, the pane
+    // keeps its detections and its detectors.
+    bool stopped = false;
 };
 
 // The KRO detector reads the processed buffer when its filter flag is set
@@ -48,6 +52,10 @@ struct PaneDetectorResult {
 // detector always reads the raw series.
 PaneDetectorResult run_pane_detector(PaneDetectorInput input);
 // run_pane_detector of every input, in parallel; results in input order.
-std::vector<PaneDetectorResult> run_pane_detectors(std::vector<PaneDetectorInput> inputs);
+// With `progress` all runs advance together by kDetectorPiece samples
+// between two steps (samples done of all); asked to stop, every run not
+// finished by then is `stopped`. The detections do not depend on the cut.
+std::vector<PaneDetectorResult> run_pane_detectors(std::vector<PaneDetectorInput> inputs,
+                                                   Progress* progress = nullptr);
 
 }  // namespace kro

@@ -1,6 +1,7 @@
 #include "location/gradient_locator.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "location/geometry.hpp"
 
@@ -21,25 +22,17 @@ double parabola_derivative(double x0, double y0, double x1, double y1, double x2
     return 2.0 * a * x1 + b;
 }
 
-GridPoint grid_search(const MisfitFunction& misfit, double depth_km, Messenger* progress) {
+std::optional<GridPoint> grid_search(const MisfitFunction& misfit, double depth_km, Progress* progress) {
     GridPoint best;
-    constexpr int kTotal = 16200;
-    int shown = -1;
-    int done = 0;
-    if (progress) progress->progress_begin(kGridSearchCaption, 100);
-    for (int lat = -90; lat <= 90; lat += 2) {
+    for (int row = 0; row < kGridRows; ++row) {
+        const int lat = -90 + 2 * row;
+        if (progress && !progress->step(row, kGridRows, "latitude " + std::to_string(lat))) return std::nullopt;
         for (int lon = -180; lon <= 180; lon += 2) {
             const double f = misfit(lat, lon, depth_km);
             if (f < best.misfit) best = GridPoint{static_cast<double>(lat), static_cast<double>(lon), f};
-            ++done;
-            const int value = (done * 100 + 100) / kTotal;
-            if (progress && value > shown) {
-                shown = value;
-                progress->progress_step(value);
-            }
         }
     }
-    if (progress) progress->progress_end();
+    if (progress) progress->step(kGridRows, kGridRows, {});
     return best;
 }
 
@@ -73,7 +66,7 @@ void fill_residuals(LocationSolution& s, const TravelTimeTables& tables) {
 }  // namespace
 
 LocationSolution locate_gradient(const std::vector<Observation>& observations, const TravelTimeTables& tables,
-                                 const LocatorStart& start, Messenger* progress) {
+                                 const LocatorStart& start, Progress* progress) {
     LocationSolution s;
     s.observations = observations;
     const MisfitFunction misfit(s.observations, tables);
@@ -81,9 +74,13 @@ LocationSolution locate_gradient(const std::vector<Observation>& observations, c
     double lon = start.longitude;
     double z = start.depth;
     if (start.grid_search) {
-        const GridPoint best = grid_search(misfit, z, progress);
-        lat = best.latitude;
-        lon = best.longitude;
+        const std::optional<GridPoint> best = grid_search(misfit, z, progress);
+        if (!best) {
+            s.stopped = true;
+            return s;
+        }
+        lat = best->latitude;
+        lon = best->longitude;
     }
     const bool free_depth = !start.fix_depth;
     if (!start.fix_coordinates) {

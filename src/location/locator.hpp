@@ -41,6 +41,8 @@ struct LocationSolution {
     // (fixed coordinates). False when it ran out of steps, stopped on a
     // missing travel time or could not leave a point without a misfit.
     bool converged = false;
+    // The grid search was stopped when asked: there is no solution.
+    bool stopped = false;
 };
 
 // sqrt(mean of the squared residuals); -1 when there are none.

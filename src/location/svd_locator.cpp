@@ -42,7 +42,7 @@ ErrorEllipse error_ellipse(double s_ff, double s_ll, double s_fl, double rms, in
 }
 
 Status locate_svd(const std::vector<Observation>& observations, const TravelTimeTables& tables,
-                  const LocatorStart& start, LocationSolution& solution, Messenger* progress) {
+                  const LocatorStart& start, LocationSolution& solution, Progress* progress) {
     if (observations.size() < 4) return Status::failure(kTooFewPhases);
     LocationSolution s;
     s.observations = observations;
@@ -53,9 +53,14 @@ Status locate_svd(const std::vector<Observation>& observations, const TravelTime
     double t0 = start.origin_time;
     if (start.grid_search) {
         const MisfitFunction misfit(s.observations, tables);
-        const GridPoint best = grid_search(misfit, z, progress);
-        lat = best.latitude;
-        lon = best.longitude;
+        const std::optional<GridPoint> best = grid_search(misfit, z, progress);
+        if (!best) {
+            s.stopped = true;
+            solution = std::move(s);
+            return {};
+        }
+        lat = best->latitude;
+        lon = best->longitude;
     }
     const bool free_depth = !start.fix_depth;
     const int unknowns = free_depth ? 4 : 3;

@@ -4,7 +4,7 @@
 // decomposition; the last decomposition gives the covariance and the error
 // ellipse of the epicentre.
 
-#include "core/messenger.hpp"
+#include "core/progress.hpp"
 #include "core/status.hpp"
 #include "location/locator.hpp"
 #include "location/travel_time_tables.hpp"
@@ -19,9 +19,10 @@ inline constexpr const char* kTooFewPhases = "Number of phases < 4";
 // start point are computed; with fixed depth the unknowns are the
 // origin-time correction, latitude and longitude. As with the gradient
 // locator, check_location_inputs and check_location_result tell whether
-// the solution is a hypocentre.
+// the solution is a hypocentre. `progress` follows the grid search; a
+// stopped one gives a solution that is only `stopped`.
 Status locate_svd(const std::vector<Observation>& observations, const TravelTimeTables& tables,
-                  const LocatorStart& start, LocationSolution& solution, Messenger* progress = nullptr);
+                  const LocatorStart& start, LocationSolution& solution, Progress* progress = nullptr);
 
 // The 90 % error ellipse of the epicentre from the covariance terms of
 // latitude and longitude (degrees squared), the RMS (s) and the number of

@@ -69,14 +69,8 @@ TEST(Locators, GridSearchFindsAnEventFarFromTheStart) {
     start.longitude = 100.0;
     start.depth = 100.0;
     start.grid_search = true;
-    RecordingMessenger progress;
-    const LocationSolution g = locate_gradient(obs, tables(), start, &progress);
+    const LocationSolution g = locate_gradient(obs, tables(), start);
     EXPECT_LT(epicentre_error_km(g, h), 2.0);
-    EXPECT_EQ(progress.progress_ranges, (std::vector<int>{100}));
-    ASSERT_FALSE(progress.progress_positions.empty());
-    EXPECT_EQ(progress.progress_positions.front(), 0);
-    EXPECT_EQ(progress.progress_positions.back(), 101);
-    EXPECT_EQ(progress.progress_ends, 1);
     LocationSolution s;
     ASSERT_TRUE(locate_svd(obs, tables(), start, s));
     EXPECT_LT(epicentre_error_km(s, h), 2.0);

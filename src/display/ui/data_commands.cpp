@@ -11,6 +11,7 @@
 #include "display/ui/main_frame.hpp"
 #include "display/ui/networks_dialog.hpp"
 #include "display/ui/new_event_dialog.hpp"
+#include "display/ui/progress_dialog.hpp"
 #include "display/ui/profile_dialogs.hpp"
 #include "display/ui/select_station_channel_dialog.hpp"
 #include "display/ui/select_traces_dialog.hpp"
@@ -149,8 +150,13 @@ void DataCommands::import_css() {
 }
 
 void DataCommands::import_css_folder(const std::string& folder) {
-    const CssImportResult result = kro::import_css_folder(folder, ws_.stations, ws_.context.settings.data_folder,
-                                                          ws_.database.main(), messenger());
+    const CssImportResult result = [&] {
+        ProgressDialog progress(&frame_, "Importing wfdisc lines");
+        return kro::import_css_folder(folder, ws_.stations, ws_.context.settings.data_folder, ws_.database.main(),
+                                      messenger(), &progress);
+    }();
+    messenger().status_text((result.cancelled ? "Import stopped: " : "") + std::to_string(result.files_written) +
+                            " trace(s) stored");
     show_inventory(result.inventory);
 }
 

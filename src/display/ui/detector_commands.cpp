@@ -6,6 +6,7 @@
 
 #include "core/messenger.hpp"
 #include "display/ui/detector_sheet.hpp"
+#include "display/ui/progress_dialog.hpp"
 #include "display/ui/waveform_window.hpp"
 
 namespace kro {
@@ -98,13 +99,19 @@ void DetectorCommands::run(DetectorKind kind) {
     std::vector<PaneDetectorResult> results;
     {
         BusyDetecting busy(*ctx_.messenger);
-        results = run_pane_detectors(std::move(inputs));
+        ProgressDialog progress(&window_, "Detecting");
+        results = run_pane_detectors(std::move(inputs), &progress);
     }
     std::vector<std::string> problems;
+    std::size_t stopped = 0;
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (results[i].status) targets[i]->take_detector_result(results[i].detections, results[i].velmora);
+        if (results[i].stopped) ++stopped;
+        else if (results[i].status) targets[i]->take_detector_result(results[i].detections, results[i].velmora);
         else problems.push_back(channel_text(*targets[i]) + ": " + results[i].status.message());
     }
+    if (stopped > 0)
+        ctx_.messenger->status_text("Detection stopped: " + std::to_string(stopped) +
+                                    " channel(s) keep their detections");
     if (problems.empty()) return;
     if (targets.size() == 1) {
         ctx_.messenger->error(results.front().status.message());

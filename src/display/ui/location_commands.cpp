@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "core/messenger.hpp"
 #include "display/command_dispatcher.hpp"
 #include "display/ui/location_dialogs.hpp"
+#include "display/ui/progress_dialog.hpp"
 #include "display/workstation.hpp"
 #include "location/event_recompute.hpp"
 #include "location/gradient_locator.hpp"
@@ -66,13 +68,23 @@ bool LocationCommands::locate(bool svd) {
         return false;
     }
     LocationSolution solution;
-    if (svd) {
-        if (Status s = locate_svd(observations.items, ws_.travel_times, *start, solution, &messenger); !s) {
-            messenger.error(s.message());
-            return false;
+    {
+        // Only the grid search takes long enough to be followed.
+        std::optional<ProgressDialog> progress;
+        if (start->grid_search) progress.emplace(parent_, kGridSearchCaption);
+        Progress* steps = progress ? &*progress : nullptr;
+        if (svd) {
+            if (Status s = locate_svd(observations.items, ws_.travel_times, *start, solution, steps); !s) {
+                messenger.error(s.message());
+                return false;
+            }
+        } else {
+            solution = locate_gradient(observations.items, ws_.travel_times, *start, steps);
         }
-    } else {
-        solution = locate_gradient(observations.items, ws_.travel_times, *start, &messenger);
+    }
+    if (solution.stopped) {
+        messenger.status_text("Location stopped: the event is unchanged");
+        return false;
     }
     if (Status s = check_location_result(solution, ws_.stations, ws_.travel_times); !s) {
         messenger.error(s.message());

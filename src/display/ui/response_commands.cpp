@@ -5,9 +5,10 @@
 
 #include "core/config.hpp"
 #include "core/messenger.hpp"
-#include "core/parallel_for.hpp"
+#include "core/parallel_steps.hpp"
 #include "display/ui/main_frame.hpp"
 #include "display/ui/measurement_dialog.hpp"
+#include "display/ui/progress_dialog.hpp"
 #include "dsp/afr.hpp"
 #include "dsp/amplitude_period.hpp"
 #include "dsp/calibration_sql.hpp"
@@ -105,19 +106,32 @@ void ResponseCommands::convert(int code) {
         job.response = std::move(*response);
         jobs.push_back(std::move(job));
     }
-    parallel_for(jobs.size(), [&jobs](std::size_t i) {
-        ConversionJob& job = jobs[i];
-        job.status = run_conversion(job.series, job.sps, job.response, job.result);
-    });
+    // A pane is one piece: converted whole, or left as it was when stopped.
+    auto name = [&jobs](std::size_t i) { return jobs[i].pane->channel().sta + ":" + jobs[i].pane->channel().chan; };
+    std::size_t done = 0;
+    {
+        ProgressDialog progress(&w, "Converting traces");
+        done = parallel_for_in_steps(
+            jobs.size(),
+            [&jobs](std::size_t i) {
+                ConversionJob& job = jobs[i];
+                job.status = run_conversion(job.series, job.sps, job.response, job.result);
+            },
+            &progress, name);
+    }
     std::string problems;
-    for (ConversionJob& job : jobs) {
+    for (std::size_t i = 0; i < done; ++i) {
+        ConversionJob& job = jobs[i];
         if (!job.status) {
-            problems += job.pane->channel().sta + ":" + job.pane->channel().chan + ": " + job.status.message() + "\n";
+            problems += name(i) + ": " + job.status.message() + "\n";
             continue;
         }
         job.pane->set_converted(std::move(job.result), code);
     }
     TracePane::busy = false;
+    if (done < jobs.size())
+        messenger.status_text("Conversion stopped: " + std::to_string(jobs.size() - done) + " of " +
+                              std::to_string(jobs.size()) + " trace(s) left as they were");
     if (!problems.empty()) messenger.message_box(problems, "Error", MessageIcon::Error, MessageButtons::Ok);
 }
 
