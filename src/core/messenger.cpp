@@ -87,14 +87,6 @@ void StreamMessenger::status_text(std::string_view text) {
     if (!text.empty()) out_ << text << '\n';
 }
 
-void StreamMessenger::progress_begin(std::string_view caption, int range) {
-    out_ << caption << " (0/" << range << ")\n";
-}
-
-void StreamMessenger::progress_step(int) {}
-
-void StreamMessenger::progress_end() {}
-
 void RecordingMessenger::script_answers(std::initializer_list<MessageAnswer> answers) {
     answers_.insert(answers_.end(), answers.begin(), answers.end());
 }
@@ -108,11 +100,6 @@ MessageAnswer RecordingMessenger::message_box(std::string_view text, std::string
     }
     boxes.push_back(Box{std::string(text), std::string(caption), icon, buttons, answer});
     return answer;
-}
-
-void RecordingMessenger::progress_begin(std::string_view caption, int range) {
-    progress_captions.emplace_back(caption);
-    progress_ranges.push_back(range);
 }
 
 }  // namespace kro

@@ -1,5 +1,5 @@
 #pragma once
-// How logic reaches the user: message boxes, beeps, status texts and progress.
+// How logic reaches the user: message boxes, beeps and status texts.
 //
 // The GUI implements it with dialogs and the status bar, kro-cli with
 // standard output, tests with RecordingMessenger.
@@ -28,10 +28,6 @@ public:
     virtual void beep() = 0;
     // The prompt / status text in the first pane of the status bar.
     virtual void status_text(std::string_view text) = 0;
-    // A progress bar from 0 to `range`; `progress_step` sets the position.
-    virtual void progress_begin(std::string_view caption, int range) = 0;
-    virtual void progress_step(int position) = 0;
-    virtual void progress_end() = 0;
 
     // Shorthands for the common boxes with the standard caption.
     void error(std::string_view text) {
@@ -64,9 +60,6 @@ public:
                               MessageButtons buttons) override;
     void beep() override;
     void status_text(std::string_view text) override;
-    void progress_begin(std::string_view caption, int range) override;
-    void progress_step(int position) override;
-    void progress_end() override;
 
 private:
     std::ostream& out_;
@@ -92,16 +85,9 @@ public:
                               MessageButtons buttons) override;
     void beep() override { ++beeps; }
     void status_text(std::string_view text) override { status_texts.emplace_back(text); }
-    void progress_begin(std::string_view caption, int range) override;
-    void progress_step(int position) override { progress_positions.push_back(position); }
-    void progress_end() override { ++progress_ends; }
 
     std::vector<Box> boxes;
     std::vector<std::string> status_texts;
-    std::vector<std::string> progress_captions;
-    std::vector<int> progress_ranges;
-    std::vector<int> progress_positions;
-    int progress_ends = 0;
     int beeps = 0;
 
 private:

@@ -28,9 +28,6 @@ public:
         line_.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         line_.repaint();
     }
-    void progress_begin(std::string_view caption, int range) override { base_.progress_begin(caption, range); }
-    void progress_step(int position) override { base_.progress_step(position); }
-    void progress_end() override { base_.progress_end(); }
 
 private:
     Messenger& base_;

@@ -59,20 +59,4 @@ void QtMessenger::status_text(std::string_view text) {
     if (status_sink_) status_sink_(std::string(text));
 }
 
-void QtMessenger::progress_begin(std::string_view caption, int range) {
-    if (unattended_) return;
-    progress_ = std::make_unique<QProgressDialog>(qt(caption), QString(), 0, range, parent_);
-    progress_->setWindowModality(Qt::WindowModal);
-    progress_->setMinimumDuration(0);
-    progress_->setValue(0);
-}
-
-void QtMessenger::progress_step(int position) {
-    if (!progress_) return;
-    progress_->setValue(position);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void QtMessenger::progress_end() { progress_.reset(); }
-
 }  // namespace kro

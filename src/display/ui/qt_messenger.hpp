@@ -1,10 +1,9 @@
 #pragma once
 // The Messenger of the workstation: message boxes, the beep, the status
-// text in pane 1 of the status bar and a progress dialog. Unattended (the
+// text in pane 1 of the status bar. Unattended (the
 // screenshot mode), boxes are written to standard error and answered with
 // their first button.
 
-#include <QProgressDialog>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,15 +27,11 @@ public:
                               MessageButtons buttons) override;
     void beep() override;
     void status_text(std::string_view text) override;
-    void progress_begin(std::string_view caption, int range) override;
-    void progress_step(int position) override;
-    void progress_end() override;
 
 private:
     QWidget* parent_ = nullptr;
     std::function<void(const std::string&)> status_sink_;
     bool unattended_ = false;
-    std::unique_ptr<QProgressDialog> progress_;
 };
 
 }  // namespace kro
