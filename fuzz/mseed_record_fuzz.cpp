@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kro::MseedHeader ours;
     const std::string header_problem = kro::read_mseed_header(record, ours);
 
-    // libmseed may read a few bytes past a blockette at the record's end.
-    std::vector<char> copy(size + 16, 0);
+    // libmseed may read past the record's end: a few bytes at a blockette
+    // header, up to a blockette's stated length when copying it.
+    std::vector<char> copy(size + 65536 + 16, 0);
     std::memcpy(copy.data(), data, size);
     const int length = static_cast<int>(size);
     MSRecord* msr = nullptr;
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::strcmp(ours.network, msr->network) || std::strcmp(ours.station, msr->station) ||
         std::strcmp(ours.location, msr->location) || std::strcmp(ours.channel, msr->channel) ||
         ours.start_us != msr->starttime || !same(ours.sps, msr_samprate(msr)) || ours.samples != msr->samplecnt ||
-        ours.encoding != msr->encoding)
+        static_cast<std::int8_t>(ours.encoding) != msr->encoding)  // libmseed keeps it in a signed byte
         std::abort();
     const bool decodable = data_inside(*msr, size);
     if (decodable && msr_parse(copy.data(), length, &msr, length, 1, 0) == MS_NOERROR && msr &&

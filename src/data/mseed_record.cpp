@@ -76,7 +76,8 @@ bool header_is_big_endian(const Byte* p) {
 // 2^exponent, or -1 for an exponent no record length has.
 long power_of_two(unsigned exponent) { return exponent > 30 ? -1 : 1L << exponent; }
 
-// Bytes a blockette takes, 0 for a type of unknown length.
+// Bytes a blockette takes, 0 for a type of unknown length. libmseed reads
+// no further than a blockette 405 (of variable length), nor does this.
 std::size_t blockette_length(unsigned type, const Byte* blockette, std::size_t room, bool big) {
     switch (type) {
         case 100: return 12;
@@ -88,8 +89,7 @@ std::size_t blockette_length(unsigned type, const Byte* blockette, std::size_t r
         case 390: return 28;
         case 395:
         case 400: return 16;
-        case 405: return 6;
-        case 500: return 200;
+        case 500: return 8;  // 200 by the standard; libmseed's length, so that both follow the same chains
         case 1000:
         case 1001: return 8;
         case 2000: return room >= 6 ? load16(blockette + 4, big) : 0;  // its length is its first field
@@ -352,10 +352,16 @@ std::string read_mseed_header(std::string_view record, MseedHeader& h) {
     const Byte activity = p[36];
     const auto correction = static_cast<std::int32_t>(load32(p + 40, big));
 
-    // Each blockette must lie inside the record, and each next one after
-    // the end of the one before: a chain that breaks these ends there.
-    // Later blockettes of a type replace earlier ones.
-    bool data_order_given = false;
+    // Each blockette must lie inside the record, and each next one begin
+    // after the end of the one before: a chain that breaks these ends
+    // there.
+    // Later blockettes of a type replace earlier ones. Blockette 1000's
+    // encoding and word order are signed bytes, -1 (255) for none given.
+    // Without an encoding, Steim-1 is assumed, big-endian unless the
+    // blockette says otherwise; without a blockette 1000, the data are in
+    // the header's order. Word orders above 0 are big-endian.
+    bool blockette_1000 = false;
+    int encoding = -1, word_order = -1;
     int usec = 0;
     for (std::size_t at = load16(p + 46, big); at != 0 && at + 4 <= size;) {
         const unsigned type = load16(p + at, big);
@@ -366,16 +372,21 @@ std::string read_mseed_header(std::string_view record, MseedHeader& h) {
         if (type == 100) {
             h.sps = std::bit_cast<float>(load32(body, big));
         } else if (type == 1000) {
-            h.encoding = body[0];
-            h.big_endian_data = body[1] != 0;
-            data_order_given = true;
+            blockette_1000 = true;
+            encoding = static_cast<std::int8_t>(body[0]);
+            word_order = static_cast<std::int8_t>(body[1]);
         } else if (type == 1001) {
             usec = static_cast<std::int8_t>(body[1]);
         }
-        if (next != 0 && (next < at + length || next > size)) break;
+        if (next != 0 && next < at + length) break;
         at = next;
     }
-    if (!data_order_given) h.big_endian_data = big;
+    if (encoding == -1) {
+        encoding = kMseedSteim1;
+        if (word_order == -1) word_order = 1;
+    }
+    h.encoding = static_cast<std::uint8_t>(encoding);
+    h.big_endian_data = blockette_1000 ? word_order > 0 : big;
 
     h.start_us = btime_us(p + 20, big);
     if (correction != 0 && !(activity & 0x02)) h.start_us += static_cast<std::int64_t>(correction) * 100;
