@@ -254,7 +254,8 @@ void put32(std::string& record, std::size_t at, std::uint32_t value) {
 }
 
 TEST(MseedRecord, HeaderFieldsReadAsLibmseedReadsThem) {
-    const std::string good = libmseed_packs({DE_STEIM2, 1, 512, true, false}, 200).substr(0, 512);
+    // Blockette 1001 at byte 48, then blockette 1000 at 56.
+    const std::string good = libmseed_packs({DE_STEIM1, 1, 512, true, false}, 200).substr(0, 512);
     struct Case {
         const char* what;
         void (*edit)(std::string&);
@@ -272,6 +273,11 @@ TEST(MseedRecord, HeaderFieldsReadAsLibmseedReadsThem) {
         {"leap second, last day of a leap year", [](std::string& r) { put16(r, 20, 2016), put16(r, 22, 366), r[24] = 23, r[25] = 59, r[26] = 60; }},
         {"ten-thousandths of a second", [](std::string& r) { put16(r, 28, 9999); }},
         {"quality M", [](std::string& r) { r[6] = 'M'; }},
+        {"no encoding named (255): Steim-1", [](std::string& r) { r[60] = static_cast<char>(0xff); }},
+        {"no encoding nor word order named: big-endian Steim-1",
+         [](std::string& r) { r[60] = static_cast<char>(0xff), r[61] = static_cast<char>(0xff); }},
+        {"word order 2 is big-endian as 1", [](std::string& r) { r[61] = 2; }},
+        {"blockette 1000 not reached: Steim-1 in the header's order", [](std::string& r) { put16(r, 50, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
