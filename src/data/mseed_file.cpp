@@ -213,7 +213,7 @@ Status read_mseed(std::string_view bytes, MseedContent& out) {
         }
         std::vector<Slot*> work;
         for (const auto& run : runs) work.insert(work.end(), run.begin(), run.end());
-        constexpr std::size_t kRecordsPerTask = 64;
+        constexpr std::size_t kRecordsPerTask = 16;  // small enough to even out the threads
         parallel_for((work.size() + kRecordsPerTask - 1) / kRecordsPerTask, [&](std::size_t task) {
             const std::size_t end = std::min(work.size(), (task + 1) * kRecordsPerTask);
             for (std::size_t i = task * kRecordsPerTask; i < end; ++i) decode_record(bytes, *work[i]);
