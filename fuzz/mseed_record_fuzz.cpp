@@ -1,6 +1,7 @@
 // One MiniSEED record (the whole input) read by our reader and by libmseed:
-// whenever libmseed reads the record and its samples, our reader gives the
-// same header and the same samples, or names a problem with the samples.
+// both find the same record length, and whenever libmseed reads the record
+// and its samples, our reader gives the same header and the same samples, or
+// names a problem with the samples.
 // libmseed is asked for the samples only when its own header says they lie
 // inside the record, as its fixed-size decoders trust the sample count.
 
@@ -75,6 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<char> copy(size + 65536 + 16, 0);
     std::memcpy(copy.data(), data, size);
     const int length = static_cast<int>(size);
+    // Record lengths are found alike, but for exponents beyond 30 in
+    // blockette 1000, which libmseed shifts past the width of an int, and
+    // where libmseed reads a blockette header beyond the bytes it is given
+    // (its answer then changes with the bytes that follow).
+    const long found = kro::mseed_record_length(record);
+    const int detected = ms_detect(copy.data(), length);
+    std::vector<char> other(copy);
+    std::memset(other.data() + size, 0xff, other.size() - size);
+    const auto bits = static_cast<std::uint32_t>(detected);
+    if (found != detected && detected == ms_detect(other.data(), length) &&
+        !(found == -1 && detected != 0 && (bits & (bits - 1)) == 0))
+        std::abort();
     MSRecord* msr = nullptr;
     if (msr_parse(copy.data(), length, &msr, length, 0, 0) != MS_NOERROR || !msr) {
         msr_free(&msr);

@@ -327,7 +327,7 @@ long mseed_record_length(std::string_view bytes) {
         if (next != 0 && (next < 4 || next - 4 <= at)) return -1;
         at = next;
     }
-    for (std::size_t at = 64; at + kFixedHeader < size; at += 64)
+    for (std::size_t at = kShortestRecord; at + kFixedHeader < size; at += kShortestRecord)
         if (is_record_header(p + at) || is_blank_record(p + at)) return static_cast<long>(at);
     return 0;
 }

@@ -45,7 +45,7 @@ struct MseedHeader {
 
 // The length of the record that begins `bytes`: 2^n from the first
 // blockette 1000, else the distance to the next record header (or blank
-// record) at a multiple of 64 bytes. -1 when `bytes` does not begin with a
+// record) at a multiple of 128 bytes. -1 when `bytes` does not begin with a
 // record header (or its blockette chain runs backwards before a blockette
 // 1000), 0 when the length is not found within `bytes`.
 long mseed_record_length(std::string_view bytes);

@@ -287,6 +287,48 @@ TEST(MseedRecord, HeaderFieldsReadAsLibmseedReadsThem) {
     }
 }
 
+TEST(MseedRecord, RecordLengthsAreFoundAsLibmseedFindsThem) {
+    const std::string records = libmseed_packs({DE_STEIM2, 1, 512}, 1000).substr(0, 3 * 512);
+    std::string unmarked = records;  // no blockette 1000: measured to the next header
+    for (std::size_t at : {46U, 46U + 512, 46U + 1024}) put16(unmarked, at, 0);
+    std::string blank_at_256 = unmarked;
+    std::memcpy(blank_at_256.data() + 256, "000002", 6);
+    std::memset(blank_at_256.data() + 256 + 6, ' ', 42);
+    std::string header_at_192 = unmarked.substr(0, 261);  // not where a record may begin
+    header_at_192.replace(192, 48, records.substr(0, 48));
+    std::string backwards = records;  // a chain turning back before blockette 1000
+    put16(backwards, 46, 56);
+    put16(backwards, 56, 1001);
+    put16(backwards, 58, 48);
+    std::string long_record = libmseed_packs({DE_STEIM1, 0, 4096}, 3000).substr(0, 4096);
+    std::string not_a_record = records;
+    not_a_record[6] = 'X';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        long length;
+    };
+    const Case cases[] = {
+        {"blockette 1000", records, 512},
+        {"blockette 1000, little-endian, 4096 bytes", long_record, 4096},
+        {"the next header", unmarked, 512},
+        {"the next header just in reach", unmarked.substr(0, 561), 512},
+        {"the next header out of reach", unmarked.substr(0, 560), 0},
+        {"a blank record", blank_at_256, 256},
+        {"a header at no multiple of 128 bytes", header_at_192, 0},
+        {"a chain turning back", backwards, -1},
+        {"no quality indicator", not_a_record, -1},
+        {"shorter than a fixed header", records.substr(0, 47), -1},
+    };
+    ms_loginit(silent, nullptr, silent, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mseed_record_length(c.bytes), c.length);
+        std::vector<char> copy(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(ms_detect(copy.data(), static_cast<int>(copy.size())), c.length) << "libmseed";
+    }
+}
+
 // A file of three records of one channel whose middle one is damaged: the
 // middle record is skipped with a message naming its fault, and the third
 // is still read unless the damage hides where it begins.
