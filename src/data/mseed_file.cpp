@@ -201,7 +201,9 @@ Status read_mseed(std::string_view bytes, MseedContent& out) {
         runs = find_runs(slots);
         out.runs.clear();
         out.runs.resize(runs.size());
-        for (std::size_t k = 0; k < runs.size(); ++k) {
+        // Each run's buffer is made by a task of its own: a fresh buffer's
+        // first touch of its pages costs more than decoding into it.
+        parallel_for(runs.size(), [&](std::size_t k) {
             std::size_t count = 0;
             for (const Slot* slot : runs[k]) count += slot->header.samples;
             out.runs[k].samples.resize(count);
@@ -210,7 +212,7 @@ Status read_mseed(std::string_view bytes, MseedContent& out) {
                 slot->destination = at;
                 at += slot->header.samples;
             }
-        }
+        });
         std::vector<Slot*> work;
         for (const auto& run : runs) work.insert(work.end(), run.begin(), run.end());
         constexpr std::size_t kRecordsPerTask = 16;  // small enough to even out the threads
