@@ -1,5 +1,6 @@
 // Decoding MiniSEED as the import does (records to gap-free runs of
-// floats), against a bare read of the same bytes from a file. The file
+// floats), against a bare read of the same bytes from a file, and the
+// decoding alone of bytes already in memory. The file
 // holds one hour of three channels at 100 samples per second in Steim-2
 // records of 4096 bytes, written once into a temporary file.
 
@@ -83,5 +84,18 @@ void BM_MseedReadAndDecode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_MseedReadAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MseedDecodeInMemory(benchmark::State& state) {
+    const std::string content = read_bytes(test_file());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        kro::MseedContent decoded;
+        if (!kro::read_mseed(content, decoded) || decoded.runs.size() != 3) state.SkipWithError("decoding failed");
+        benchmark::DoNotOptimize(decoded.runs.data());
+        bytes += content.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_MseedDecodeInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// MiniSEED 2 files, decoded record by record with libmseed (Steim-1,
-// Steim-2, 16- and 32-bit integers, 32- and 64-bit floats). The records of
+// MiniSEED 2 files, decoded record by record in place (Steim-1, Steim-2,
+// 16- and 32-bit integers, 32- and 64-bit floats; data/mseed_record.hpp)
+// and written with libmseed. The records of
 // each channel (NET.STA.LOC.CHA) are put in time order and joined into
 // gap-free runs: a record continues a run when it has the run's rate and
 // its first sample falls within half a sample interval of where the run's
