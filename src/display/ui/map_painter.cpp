@@ -2,8 +2,6 @@
 
 #include <QFontMetrics>
 #include <algorithm>
-#include <atomic>
-#include <functional>
 #include <cmath>
 #include <cstdio>
 
@@ -212,52 +210,24 @@ std::string relief_file_name(int band) {
     return name;
 }
 
-namespace {
-
-// The overlay's great circles and distance circles, each computed when
-// `take` hands out its number (the pieces of work are shared by whoever
-// asks). `take` is given the number of the piece just finished (kNoTask at first)
-// and sets the next one, false when none is left.
-constexpr std::size_t kNoTask = static_cast<std::size_t>(-1);
-
-void overlay_geometry(const MapScene& scene, MapGeometry& g, const std::function<bool(std::size_t&)>& take) {
-    for (std::size_t task = kNoTask; take(task);) {
-        if (task < g.great_circles.size()) {
-            const MapAzimuth& a = scene.azimuths[task];
-            g.great_circles[task] = great_circle_lines(scene.view, scene.plot, a.latitude, a.longitude, a.azimuth);
-        } else {
-            const std::size_t i = task - g.great_circles.size();
-            const MapStation& st = scene.stations[i];
-            g.circles[i] = distance_circle(scene.view, scene.plot, st.latitude, st.longitude, st.distance);
-        }
-    }
-}
-
-void size_overlay(const MapScene& scene, MapGeometry& g) {
-    g.great_circles.resize(overlay_shown(scene) && scene.azimuth_lines ? scene.azimuths.size() : 0);
-    g.circles.resize(scene.stations.size());
-}
-
-std::size_t overlay_tasks(const MapScene& scene, const MapGeometry& g) {
-    return overlay_shown(scene) ? g.great_circles.size() + g.circles.size() : 0;
-}
-
-}  // namespace
-
 MapGeometry map_geometry(const MapScene& scene) {
     MapGeometry g;
-    size_overlay(scene, g);
-    const std::size_t tasks = overlay_tasks(scene, g);
-    parallel_for(1 + tasks, [&](std::size_t task) {
+    const bool overlay = overlay_shown(scene);
+    const bool coastlines = scene.mode == MapMode::Coastline;
+    g.great_circles.resize(overlay && scene.azimuth_lines ? scene.azimuths.size() : 0);
+    g.circles.resize(scene.stations.size());
+    const std::size_t circles_from = 1 + g.great_circles.size();
+    parallel_for(circles_from + (overlay ? g.circles.size() : 0), [&](std::size_t task) {
         if (task == 0) {
-            if (scene.mode == MapMode::Coastline) g.coastlines = coastline_lines(scene.view, scene.plot, scene.coastlines);
-            return;
+            if (coastlines) g.coastlines = coastline_lines(scene.view, scene.plot, scene.coastlines);
+        } else if (task < circles_from) {
+            const MapAzimuth& a = scene.azimuths[task - 1];
+            g.great_circles[task - 1] = great_circle_lines(scene.view, scene.plot, a.latitude, a.longitude, a.azimuth);
+        } else {
+            const MapStation& st = scene.stations[task - circles_from];
+            g.circles[task - circles_from] =
+                distance_circle(scene.view, scene.plot, st.latitude, st.longitude, st.distance);
         }
-        overlay_geometry(scene, g, [&](std::size_t& t) {
-            if (t != kNoTask) return false;
-            t = task - 1;
-            return true;
-        });
     });
     return g;
 }
@@ -270,48 +240,23 @@ void paint_map(QPainter& painter, const MapScene& scene, const MapGeometry& geom
 void paint_map(QPainter& painter, const MapScene& scene) { paint_map(painter, scene, map_geometry(scene)); }
 
 void paint_map_image(QImage& image, const MapScene& scene) {
+    const MapGeometry geometry = map_geometry(scene);
     if (!overlay_shown(scene)) {
-        MapGeometry geometry;
-        if (scene.mode == MapMode::Coastline)
-            geometry.coastlines = coastline_lines(scene.view, scene.plot, scene.coastlines);
         QPainter painter(&image);
         paint_base(painter, scene, geometry);
         return;
     }
-    // Two cores: one computes the coastlines and paints the ground, the
-    // other computes the great circles and distance circles and paints the
-    // overlay on a transparent layer; the ground's core takes a share of
-    // the circles when it is done first. The layer is laid over the ground
-    // at the end.
-    MapGeometry geometry;
-    size_overlay(scene, geometry);
-    const std::size_t tasks = overlay_tasks(scene, geometry);
-    std::atomic<std::size_t> next_task{0};
-    std::atomic<std::size_t> finished{0};
-    auto take = [&](std::size_t& task) {
-        if (task != kNoTask && finished.fetch_add(1) + 1 == tasks) finished.notify_all();
-        task = next_task.fetch_add(1);
-        return task < tasks;
-    };
     QImage overlay(image.size(), QImage::Format_ARGB32_Premultiplied);
+    overlay.fill(Qt::transparent);
     parallel_for(2, [&](std::size_t layer) {
+        QPainter painter(layer == 0 ? &image : &overlay);
         if (layer == 0) {
-            if (scene.mode == MapMode::Coastline)
-                geometry.coastlines = coastline_lines(scene.view, scene.plot, scene.coastlines);
-            QPainter painter(&image);
             paint_base(painter, scene, geometry);
-            painter.end();
-            overlay_geometry(scene, geometry, take);
-            return;
+        } else {
+            painter.setFont(scene.font);
+            painter.setBackgroundMode(Qt::TransparentMode);
+            draw_overlay(painter, scene, geometry);
         }
-        overlay.fill(Qt::transparent);
-        overlay_geometry(scene, geometry, take);
-        // The ground's core may still be computing a piece it took.
-        for (std::size_t done = finished.load(); done < tasks; done = finished.load()) finished.wait(done);
-        QPainter painter(&overlay);
-        painter.setFont(scene.font);
-        painter.setBackgroundMode(Qt::TransparentMode);
-        draw_overlay(painter, scene, geometry);
     });
     QPainter painter(&image);
     painter.drawImage(0, 0, overlay);

@@ -73,9 +73,9 @@ MapGeometry map_geometry(const MapScene& scene);
 void paint_map(QPainter& painter, const MapScene& scene, const MapGeometry& geometry);
 void paint_map(QPainter& painter, const MapScene& scene);
 
-// The same picture in `image` (of the client size): the ground
-// (coastlines, relief, regions) and the overlay (great circles, stations,
-// grid, labels) computed and painted at once on two cores, the overlay on a
+// The same picture in `image` (of the client size) from one geometry, the
+// ground (coastlines, relief, regions) and the overlay (great circles,
+// stations, grid, labels) painted at once on two cores, the overlay on a
 // transparent layer laid over the ground afterwards. Only the blending of
 // smoothed text edges may round a unit differently from paint_map.
 void paint_map_image(QImage& image, const MapScene& scene);
