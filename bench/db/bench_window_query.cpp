@@ -113,6 +113,22 @@ void BM_RedrawWindows_Bounded(benchmark::State& state, bool postgres) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The same rows in one statement for the 24 channels, as a redraw of the
+// waveform window asks for them (select_segments_of_channels).
+void BM_RedrawWindows_OneStatement(benchmark::State& state, bool postgres) {
+    kro::Connection* c = archive(state, postgres);
+    if (!c) return;
+    std::vector<std::pair<std::string, std::string>> channels;
+    for (int ch = 0; ch < kChannels; ++ch) channels.emplace_back(kro::archive_station(ch), kro::archive_channel(ch));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const auto& channel_rows : kro::select_segments_of_channels(*c, channels, kT1, kT2))
+            rows += channel_rows.size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 void BM_RedrawWindows_Unbounded(benchmark::State& state, bool postgres) {
     kro::Connection* c = archive(state, postgres);
     if (!c) return;
@@ -143,6 +159,8 @@ void BM_RedrawWindows_Unbounded(benchmark::State& state, bool postgres) {
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_RedrawWindows_Bounded, sqlite, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedrawWindows_OneStatement, sqlite, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RedrawWindows_Unbounded, sqlite, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RedrawWindows_Bounded, postgres, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedrawWindows_OneStatement, postgres, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RedrawWindows_Unbounded, postgres, true)->Unit(benchmark::kMillisecond);

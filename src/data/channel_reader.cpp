@@ -21,16 +21,15 @@ bool wfdisc_source(Database& db, const AppSettings& settings) {
 std::vector<std::string> read_from_filelist(Database& db, const AppSettings& settings, const std::string& sta,
                                             const std::string& chan, EpochTime t1, EpochTime t2,
                                             KRODataBlockArray& array) {
-    std::vector<FileListSegmentRow> rows;
+    std::vector<FileListRow> rows;
     try {
-        for (const FileListRow& r : select_segments(db.main(), sta, chan, t1, t2))
-            rows.push_back({r.tbegin, r.sps, r.tqty, r.datatype, r.foff, r.cpath, r.calib, r.calper});
+        rows = select_segments(db.main(), sta, chan, t1, t2);
     } catch (const DbError& e) {
         array.clear();
         array.set_names(sta, chan);
         return {e.what()};
     }
-    return read_filelist_segments(rows, sta, chan, t1, t2, settings.data_folder, array);
+    return read_selected_window(settings, rows, sta, chan, t1, t2, array);
 }
 
 std::vector<std::string> read_from_wfdisc(Database& db, const AppSettings& settings, const std::string& sta,
@@ -70,6 +69,27 @@ std::vector<std::string> read_from_wfdisc(Database& db, const AppSettings& setti
 }
 
 }  // namespace
+
+std::optional<std::vector<std::vector<FileListRow>>> select_channel_windows(
+    Database& db, const AppSettings& settings, const std::vector<std::pair<std::string, std::string>>& channels,
+    EpochTime t1, EpochTime t2) {
+    if (wfdisc_source(db, settings)) return std::nullopt;
+    try {
+        return select_segments_of_channels(db.main(), channels, t1, t2);
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::string> read_selected_window(const AppSettings& settings, const std::vector<FileListRow>& rows,
+                                              const std::string& sta, const std::string& chan, EpochTime t1,
+                                              EpochTime t2, KRODataBlockArray& array) {
+    std::vector<FileListSegmentRow> segments;
+    segments.reserve(rows.size());
+    for (const FileListRow& r : rows)
+        segments.push_back({r.tbegin, r.sps, r.tqty, r.datatype, r.foff, r.cpath, r.calib, r.calper});
+    return read_filelist_segments(segments, sta, chan, t1, t2, settings.data_folder, array);
+}
 
 std::vector<std::string> read_channel_window(Database& db, const AppSettings& settings, const std::string& sta,
                                              const std::string& chan, EpochTime t1, EpochTime t2,

@@ -70,25 +70,71 @@ long delete_filelist_by_path(Connection& connection, const std::string& cpath) {
     return delete_filelist(connection, {"CPATH=?", {cpath}});
 }
 
+namespace {
+
+constexpr const char* kSegmentColumns = "TBEGIN, SPS, TQTY, DATATYPE, FOFF, CPATH, CALIB, CALPER";
+
+// A segment row from the columns kSegmentColumns, the first at `first`.
+FileListRow segment_row(Statement& s, int first) {
+    FileListRow r;
+    r.tbegin = s.real(first);
+    r.sps = s.real(first + 1);
+    r.tqty = s.real(first + 2);
+    r.datatype = s.integer(first + 3);
+    r.foff = s.integer(first + 4);
+    r.cpath = s.text(first + 5);
+    r.calib = s.real(first + 6);
+    r.calper = s.real(first + 7);
+    return r;
+}
+
+}  // namespace
+
 std::vector<FileListRow> select_segments(Connection& connection, const std::string& sta, const std::string& ch,
                                          double t1, double t2) {
     const SqlFilter window = overlapping(sta, ch, t1, t2);
     Statement s(connection);
-    s.execute("select TBEGIN, SPS, TQTY, DATATYPE, FOFF, CPATH, CALIB, CALPER from FILELIST" + where_clause(window) +
-                  " order by TBEGIN",
+    s.execute(std::string("select ") + kSegmentColumns + " from FILELIST" + where_clause(window) + " order by TBEGIN",
               window.params);
     std::vector<FileListRow> rows;
-    while (s.fetch()) {
-        FileListRow r;
-        r.tbegin = s.real(1);
-        r.sps = s.real(2);
-        r.tqty = s.real(3);
-        r.datatype = s.integer(4);
-        r.foff = s.integer(5);
-        r.cpath = s.text(6);
-        r.calib = s.real(7);
-        r.calper = s.real(8);
-        rows.push_back(std::move(r));
+    while (s.fetch()) rows.push_back(segment_row(s, 1));
+    return rows;
+}
+
+std::vector<std::vector<FileListRow>> select_segments_of_channels(
+    Connection& connection, const std::vector<std::pair<std::string, std::string>>& channels, double t1, double t2) {
+    // The channels are a values list of their own (number, station,
+    // channel) joined to FILELIST with select_segments' condition, so the
+    // server plans one statement and probes the longest file once; the rows
+    // are ordered by K, then by TBEGIN as each select would be.
+    constexpr std::size_t kChannelsPerStatement = 32;
+    const double a = sql_millis(t1), b = sql_millis(t2);
+    std::vector<std::vector<FileListRow>> rows(channels.size());
+    for (std::size_t from = 0; from < channels.size(); from += kChannelsPerStatement) {
+        const std::size_t to = std::min(channels.size(), from + kChannelsPerStatement);
+        std::string wanted;
+        DbParams params;
+        for (std::size_t i = from; i < to; ++i) {
+            wanted += (i == from ? "(" : ", (") + std::to_string(i) + ", ?, ?)";
+            params.emplace_back(channels[i].first);
+            params.emplace_back(channels[i].second);
+        }
+        // Both servers name the columns of a values list column1, column2, ...
+        SqlFilter window{
+            "upper(STA)=upper(W.column2) and upper(CH)=upper(W.column3) and ( TBEGIN<=? and TBEGIN+TQTY>=? or "
+            "TBEGIN>=? and TBEGIN<=?)",
+            {a, a, a, b}};
+        and_condition(window, window_start_bound("TBEGIN", kLongestFile, a, b));
+        params.insert(params.end(), window.params.begin(), window.params.end());
+        Statement s(connection);
+        s.execute(std::string("select W.column1, ") + kSegmentColumns + " from (values " + wanted + ") W, FILELIST" +
+                      where_clause(window) + " order by W.column1, TBEGIN",
+                  params);
+        while (s.fetch()) {
+            const auto k = s.integer(1);
+            if (!k || *k < static_cast<int>(from) || *k >= static_cast<int>(to)) continue;
+            rows[static_cast<std::size_t>(*k)].push_back(segment_row(s, 2));
+        }
     }
     return rows;
 }

@@ -50,6 +50,12 @@ long delete_filelist_by_path(Connection& connection, const std::string& cpath);
 // (window_start_bound), which selects the same rows through the index.
 std::vector<FileListRow> select_segments(Connection& connection, const std::string& sta, const std::string& ch,
                                          double t1, double t2);
+// select_segments of several station channels (station, channel) over one
+// window, in one statement per 32 channels: one round trip to a server
+// instead of one per channel. Element i holds the rows select_segments
+// gives for channels[i], in the same order.
+std::vector<std::vector<FileListRow>> select_segments_of_channels(
+    Connection& connection, const std::vector<std::pair<std::string, std::string>>& channels, double t1, double t2);
 // Filters of the catalogue. Station and channel codes compare without
 // regard to case (upper(STA)=upper(?)): the import stores them upper-cased
 // while the station table keeps the spelling of SITE, and the servers differ

@@ -31,6 +31,34 @@ public:
     // Fills `out` (cleared first) with the blocks of the channel that overlap
     // [t0, t0 + duration). A failure keeps whatever blocks were read.
     virtual Status load(const ChannelDescription& channel, EpochTime t0, double duration, KRODataBlockArray& out) = 0;
+    // Told before `channels` are loaded one by one over [t0, t0 + duration):
+    // a source may look up what they need at once (one query instead of one
+    // per channel) and answer their loads from it. What it keeps is
+    // forgotten at end_prefetch(), which the caller calls when the loads
+    // are done; a load of another window or channel is answered as usual.
+    virtual void prefetch(const std::vector<ChannelDescription>& channels, EpochTime t0, double duration) {
+        static_cast<void>(channels), static_cast<void>(t0), static_cast<void>(duration);
+    }
+    virtual void end_prefetch() {}
+};
+
+// Prefetches for its lifetime: the loads inside its scope may be answered
+// from one lookup.
+class PrefetchScope {
+public:
+    PrefetchScope(ChannelSource* source, const std::vector<ChannelDescription>& channels, EpochTime t0,
+                  double duration)
+        : source_(source) {
+        if (source_) source_->prefetch(channels, t0, duration);
+    }
+    ~PrefetchScope() {
+        if (source_) source_->end_prefetch();
+    }
+    PrefetchScope(const PrefetchScope&) = delete;
+    PrefetchScope& operator=(const PrefetchScope&) = delete;
+
+private:
+    ChannelSource* source_;
 };
 
 // Synthetic seismograms for demonstrations and benchmarks: low noise with

@@ -41,8 +41,24 @@ std::vector<SelectedChannel> selected_channels(const StationTable& table) {
 
 Status DatabaseChannelSource::load(const ChannelDescription& channel, EpochTime t0, double duration,
                                    KRODataBlockArray& out) {
+    const auto it = prefetched_.find({channel.sta, channel.chan});
+    if (it != prefetched_.end() && it->second.t0 == t0 && it->second.duration == duration) {
+        read_selected_window(settings_, it->second.rows, channel.sta, channel.chan, t0, t0 + duration, out);
+        prefetched_.erase(it);  // a second load of the channel asks the catalogue again
+        return {};
+    }
     read_channel_window(db_, settings_, channel.sta, channel.chan, t0, t0 + duration, out);
     return {};
+}
+
+void DatabaseChannelSource::prefetch(const std::vector<ChannelDescription>& channels, EpochTime t0,
+                                     double duration) {
+    prefetched_.clear();
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const ChannelDescription& c : channels) names.emplace_back(c.sta, c.chan);
+    auto rows = select_channel_windows(db_, settings_, names, t0, t0 + duration);
+    if (!rows) return;
+    for (std::size_t i = 0; i < names.size(); ++i) prefetched_[names[i]] = {t0, duration, std::move((*rows)[i])};
 }
 
 }  // namespace kro

@@ -3,9 +3,13 @@
 // the channels the selection matrix marks with their stations' time
 // windows, and the reader of the file catalogue as the panes' source.
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "data/station_table.hpp"
+#include "db/filelist.hpp"
 #include "display/channel_source.hpp"
 #include "display/channel_store.hpp"
 
@@ -35,10 +39,21 @@ class DatabaseChannelSource final : public ChannelSource {
 public:
     DatabaseChannelSource(Database& db, const AppSettings& settings) : db_(db), settings_(settings) {}
     Status load(const ChannelDescription& channel, EpochTime t0, double duration, KRODataBlockArray& out) override;
+    // The FILELIST rows of all the channels in one query (select_channel_windows).
+    void prefetch(const std::vector<ChannelDescription>& channels, EpochTime t0, double duration) override;
+    void end_prefetch() override { prefetched_.clear(); }
 
 private:
     Database& db_;
     const AppSettings& settings_;
+    // The rows of each prefetched channel, by station and channel, with
+    // the window they were selected for.
+    struct Prefetched {
+        EpochTime t0 = 0.0;
+        double duration = 0.0;
+        std::vector<FileListRow> rows;
+    };
+    std::map<std::pair<std::string, std::string>, Prefetched> prefetched_;
 };
 
 }  // namespace kro

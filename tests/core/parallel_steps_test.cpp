@@ -7,20 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "test_progress.hpp"
+
 namespace kro {
 namespace {
 
-struct StopAt final : Progress {
-    std::int64_t stop;
-    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
-    std::vector<std::string> names;
-    explicit StopAt(std::int64_t s) : stop(s) {}
-    bool step(std::int64_t done, std::int64_t total, std::string_view what) override {
-        seen.emplace_back(done, total);
-        names.emplace_back(what);
-        return done < stop;
-    }
-};
+using test::StopAfter;
 
 using Steps = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
@@ -43,7 +35,7 @@ TEST(ParallelStepsProgress, RoundsStopBetweenWholeItems) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::atomic<int>> hits(c.count);
-        StopAt progress(c.stop);
+        StopAfter progress(c.stop);
         const std::size_t done = parallel_for_in_steps(
             c.count, [&](std::size_t i) { ++hits[i]; }, &progress,
             [](std::size_t i) { return "item " + std::to_string(i); }, c.round);

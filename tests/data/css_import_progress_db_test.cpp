@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "../core/test_progress.hpp"
 #include "../core/test_support.hpp"
 #include "data/css_import.hpp"
 #include "data/station_loader.hpp"
@@ -22,18 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers every step it sees and stops once `lines` lines are done.
-struct StopAfter final : Progress {
-    std::int64_t lines;
-    std::vector<std::pair<std::int64_t, std::int64_t>> seen;
-    std::vector<std::string> names;
-    explicit StopAfter(std::int64_t n) : lines(n) {}
-    bool step(std::int64_t done, std::int64_t total, std::string_view what) override {
-        seen.emplace_back(done, total);
-        names.emplace_back(what);
-        return done < lines;
-    }
-};
+using test::StopAfter;
 
 using Steps = std::vector<std::pair<std::int64_t, std::int64_t>>;
 

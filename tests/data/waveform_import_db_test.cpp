@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "../core/test_progress.hpp"
 #include "../core/test_support.hpp"
 #include "data/channel_reader.hpp"
 #include "data/station_loader.hpp"
@@ -188,19 +189,10 @@ TEST_F(WaveformImportDb, CancelKeepsWholeFilesAndTheirRowsOnly) {
     add_station("HGN", {"BHZ"});
     add_station("BGLD", {"EHE"});
     add_station("STA", {"Q"});
-    struct StopAfter final : Progress {
-        std::int64_t files;
-        std::vector<std::pair<std::int64_t, std::int64_t>> seen;
-        explicit StopAfter(std::int64_t n) : files(n) {}
-        bool step(std::int64_t done, std::int64_t total, std::string_view) override {
-            seen.emplace_back(done, total);
-            return done < files;
-        }
-    };
     const std::vector<std::string> files = {(kData / "mseed/test.mseed").string(),
                                             (kData / "mseed/gaps.mseed").string(),
                                             (kData / "sac/test.sac.swap").string()};
-    StopAfter stop(2);
+    test::StopAfter stop(2);
     const WaveformImportResult result = import(files, &stop);
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.stopped_by_error);

@@ -123,6 +123,20 @@ protected:
             EXPECT_EQ(paths(read_filelist(main, filelist_overlapping("arc01", "hhz", w.t1, w.t2))), plain);
             EXPECT_EQ(paths(read_filelist(main, filelist_covering_second("arc01", "hhz", w.t1))),
                       plain_covering(main, "arc01", "hhz", w.t1));
+            // Several channels in one statement: each its own rows, in order.
+            const std::vector<std::pair<std::string, std::string>> channels = {
+                {"arc01", "hhz"}, {"ARC01", "HHN"}, {"NOSUCH", "HHZ"}, {"Arc01", "HHZ"}};
+            const auto together = select_segments_of_channels(main, channels, w.t1, w.t2);
+            ASSERT_EQ(together.size(), channels.size());
+            for (std::size_t i = 0; i < channels.size(); ++i) {
+                const auto alone = select_segments(main, channels[i].first, channels[i].second, w.t1, w.t2);
+                ASSERT_EQ(together[i].size(), alone.size()) << channels[i].first << " " << channels[i].second;
+                for (std::size_t k = 0; k < alone.size(); ++k) {
+                    EXPECT_EQ(together[i][k].cpath, alone[k].cpath);
+                    EXPECT_EQ(together[i][k].tbegin, alone[k].tbegin);
+                    EXPECT_EQ(together[i][k].tqty, alone[k].tqty);
+                }
+            }
         }
     }
 };
@@ -149,6 +163,20 @@ TEST_F(TimeWindowTest, BoundedWindowsSelectThePlainRowsAsTheLongestFileComesAndG
         expect_same_rows_as_plain("with a length of " + std::to_string(tqty));
         EXPECT_EQ(delete_filelist_by_path(main, "odd length"), 1);
     }
+}
+
+// More channels than one statement takes: the rows still go to their channels.
+TEST_F(TimeWindowTest, ManyChannelsAtOnceGetTheirOwnRows) {
+    std::vector<std::pair<std::string, std::string>> channels;
+    for (int i = 0; i < 70; ++i)
+        channels.emplace_back(i % 3 == 2 ? "X" + std::to_string(i) : "ARC01", i % 3 == 1 ? "HHN" : "HHZ");
+    const double t1 = kT0 + 2.5 * kHour, t2 = kT0 + 5.5 * kHour;
+    const auto together = select_segments_of_channels(main, channels, t1, t2);
+    ASSERT_EQ(together.size(), channels.size());
+    for (std::size_t i = 0; i < channels.size(); ++i)
+        EXPECT_EQ(paths(together[i]), paths(select_segments(main, channels[i].first, channels[i].second, t1, t2)))
+            << i;
+    EXPECT_EQ(paths(together[67]), (std::vector<std::string>{"n2", "n3", "n4", "n5"}));  // ARC01 HHN
 }
 
 TEST_F(TimeWindowTest, TimesOutsideTheCalendarLeaveTheWindowUnbounded) {

@@ -51,6 +51,7 @@ public:
     explicit CountingSource(EpochTime begin) : begin_(begin) {}
     Status load(const ChannelDescription& channel, EpochTime t0, double duration, KRODataBlockArray& out) override {
         ++loads;
+        if (prefetching) ++prefetched_loads;
         out.clear();
         out.set_names(channel.sta, channel.chan);
         const auto cut = cut_to_window(begin_, 600.0, channel.sps, t0, t0 + duration);
@@ -62,7 +63,15 @@ public:
         out.append(std::move(block));
         return {};
     }
+    void prefetch(const std::vector<ChannelDescription>& channels, EpochTime, double) override {
+        prefetching = true;
+        prefetched_channels.push_back(channels.size());
+    }
+    void end_prefetch() override { prefetching = false; }
     int loads = 0;
+    bool prefetching = false;
+    int prefetched_loads = 0;                     // loads made while prefetching
+    std::vector<std::size_t> prefetched_channels;  // of each prefetch
 
 private:
     EpochTime begin_;
@@ -215,6 +224,10 @@ private Q_SLOTS:
         show(channels(1), {kEvent - 10.0, 60.0});
         for (TracePane* p : window->panes()) window->toggle_active(*p);
         QCOMPARE(counting.loads, 3);
+        // The redraw told the source of its three loads at once.
+        QCOMPARE(counting.prefetched_channels, std::vector<std::size_t>{3});
+        QCOMPARE(counting.prefetched_loads, 3);
+        QVERIFY(!counting.prefetching);
         // Each step: the command, and whether the panes read their span again.
         const std::vector<std::pair<int, bool>> steps = {
             {33021, false},  // zoom in: 30 s inside the 60 s read

@@ -143,10 +143,12 @@ void TracePane::reload() {
     loaded_span_ = TimeWindow{view_.span_start, view_.span_length};
 }
 
-bool TracePane::loaded_span_holds_view() const {
-    return loaded_span_ && view_.span_start >= loaded_span_->start &&
-           view_.span_start + view_.span_length <= loaded_span_->start + loaded_span_->length;
+bool TracePane::holds(const TimeWindow& span) const {
+    return loaded_span_ && span.start >= loaded_span_->start &&
+           span.start + span.length <= loaded_span_->start + loaded_span_->length;
 }
+
+bool TracePane::loaded_span_holds_view() const { return holds({view_.span_start, view_.span_length}); }
 
 const KRODataBlockArray& TracePane::view_blocks(KRODataBlockArray& cut) const {
     if (loaded_span_ && *loaded_span_ == TimeWindow{view_.span_start, view_.span_length}) return data_;

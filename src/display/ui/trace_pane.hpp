@@ -219,6 +219,8 @@ public:
     // With `rebuild_now` false a command that changes the span leaves the
     // rebuild to the caller (the window rebuilds its panes at once).
     bool navigate(int id, bool rebuild_now = true);
+    // Whether the blocks read hold `span` (a change to it reads nothing).
+    bool holds(const TimeWindow& span) const;
     // Sets a span (zoom, alignment) after pushing the current view.
     void set_span(EpochTime start, double length, bool push_view);
     // set_span without the rebuild: the caller rebuilds (several panes at once).

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <algorithm>
+#include <map>
 
 #include "core/messenger.hpp"
 #include "core/parallel_for.hpp"
@@ -253,6 +254,18 @@ TracePane* WaveformWindow::add_pane(int number, const ChannelDescription& channe
     return pane;
 }
 
+std::unique_ptr<PrefetchScope> WaveformWindow::prefetch_loads(const std::vector<SelectedChannel>& loads) {
+    // The span most of the loads share; the others are read one by one.
+    std::map<std::pair<EpochTime, double>, std::vector<ChannelDescription>> by_span;
+    for (const SelectedChannel& l : loads) by_span[{l.span.start, l.span.length}].push_back(l.channel);
+    if (by_span.empty()) return nullptr;
+    const auto most = std::max_element(by_span.begin(), by_span.end(), [](const auto& a, const auto& b) {
+        return a.second.size() < b.second.size();
+    });
+    if (most->second.size() < 2) return nullptr;
+    return std::make_unique<PrefetchScope>(env_.source, most->second, most->first.first, most->first.second);
+}
+
 void WaveformWindow::place(TracePane& pane, int y, int height) {
     pane.setGeometry(0, y + offset_, stack_->width(), height);
 }
@@ -273,7 +286,12 @@ void WaveformWindow::redraw() {
     if (selection_.empty() && !panes_.empty()) {
         // Nothing is selected (the panes came from a channel list or an
         // import): the panes shown are read and drawn again.
-        for (TracePane* p : panes_) p->reload();
+        {
+            std::vector<SelectedChannel> loads;
+            for (const TracePane* p : panes_) loads.push_back({p->channel(), {p->view().span_start, p->view().span_length}});
+            const auto prefetched = prefetch_loads(loads);
+            for (TracePane* p : panes_) p->reload();
+        }
         rebuild_panes(panes_);
         return;
     }
@@ -301,13 +319,17 @@ void WaveformWindow::redraw() {
     destroy_panes();
     if (!assignment.empty()) {
         const auto layout = equal_layout(static_cast<int>(assignment.size()), stack_->height());
-        std::vector<TracePane*> made;
-        for (std::size_t i = 0; i < assignment.size(); ++i) {
+        std::vector<SelectedChannel> loads;
+        for (const auto& a : assignment) {
             const auto it = std::find_if(selection_.begin(), selection_.end(), [&](const SelectedChannel& c) {
-                return c.channel.station_index == assignment[i].station_index &&
-                       c.channel.channel_index == assignment[i].channel_index;
+                return c.channel.station_index == a.station_index && c.channel.channel_index == a.channel_index;
             });
-            TracePane* pane = add_pane(static_cast<int>(i), it->channel, it->span);
+            loads.push_back(*it);
+        }
+        const auto prefetched = prefetch_loads(loads);
+        std::vector<TracePane*> made;
+        for (std::size_t i = 0; i < loads.size(); ++i) {
+            TracePane* pane = add_pane(static_cast<int>(i), loads[i].channel, loads[i].span);
             place(*pane, layout[i].y, layout[i].height);
             made.push_back(pane);
         }
@@ -485,12 +507,16 @@ const ChannelDescription* WaveformWindow::find_channel(const std::string& sta, c
 
 void WaveformWindow::load_channel_list(const std::string& key) {
     destroy_panes();
+    std::vector<SelectedChannel> loads;
     for (const auto& entry : kro::load_channel_list(ctx_.user_settings, key)) {
         const ChannelDescription* channel = find_channel(entry.sta, entry.chan);
         if (!channel) continue;
-        const TimeWindow span = load_time_window(ctx_.user_settings, channel->sta, channel->chan).value_or(TimeWindow{});
-        TracePane* pane = add_pane(static_cast<int>(panes_.size()), *channel, span);
-        pane->hide();
+        loads.push_back(
+            {*channel, load_time_window(ctx_.user_settings, channel->sta, channel->chan).value_or(TimeWindow{})});
+    }
+    {
+        const auto prefetched = prefetch_loads(loads);
+        for (const SelectedChannel& l : loads) add_pane(static_cast<int>(panes_.size()), l.channel, l.span)->hide();
     }
     const auto layout = equal_layout(static_cast<int>(panes_.size()), stack_->height());
     apply_rects(panes_, layout);
@@ -791,9 +817,17 @@ void WaveformWindow::pane_resized(TracePane&) {
 void WaveformWindow::pane_zoomed(TracePane& pane) {
     if (!flags_.time_alignment) return;
     std::vector<TracePane*> others;
-    for (TracePane* p : active_panes())
-        if (p != &pane) others.push_back(p);
-    for (TracePane* p : others) p->change_span(pane.view().span_start, pane.view().span_length, false);
+    std::vector<SelectedChannel> loads;  // of the panes that read their new span
+    const TimeWindow span{pane.view().span_start, pane.view().span_length};
+    for (TracePane* p : active_panes()) {
+        if (p == &pane) continue;
+        others.push_back(p);
+        if (!p->holds(span)) loads.push_back({p->channel(), span});
+    }
+    {
+        const auto prefetched = prefetch_loads(loads);
+        for (TracePane* p : others) p->change_span(span.start, span.length, false);
+    }
     rebuild_panes(others);
 }
 
@@ -822,12 +856,17 @@ void WaveformWindow::choose_pane_channel(TracePane& pane) {
 void WaveformWindow::show_channels(const std::vector<SelectedChannel>& channels, int height_divisor) {
     destroy_panes();
     const int h = stack_->height() / std::max(1, height_divisor);
-    for (std::size_t k = 0; k < channels.size(); ++k) {
-        TracePane* pane = add_pane(static_cast<int>(k), channels[k].channel, channels[k].span);
-        place(*pane, static_cast<int>(k) * h, h);
-        pane->rebuild();
-        pane->show();
+    std::vector<TracePane*> made;
+    {
+        const auto prefetched = prefetch_loads(channels);
+        for (std::size_t k = 0; k < channels.size(); ++k) {
+            TracePane* pane = add_pane(static_cast<int>(k), channels[k].channel, channels[k].span);
+            place(*pane, static_cast<int>(k) * h, h);
+            made.push_back(pane);
+        }
     }
+    rebuild_panes(made);
+    for (TracePane* pane : made) pane->show();
     update_scroll_range();
     update();
 }

@@ -179,6 +179,9 @@ private:
     void apply_rects(const std::vector<TracePane*>& order, const std::vector<PaneRect>& rects);
     void broadcast(int id);
     void rebuild_panes(const std::vector<TracePane*>& panes);
+    // Lets the source look up the loads of the span most of `loads` share
+    // at once; they must be made while the scope lives.
+    std::unique_ptr<PrefetchScope> prefetch_loads(const std::vector<SelectedChannel>& loads);
     void set_pick_mode(bool on);
     void update_scroll_range();
     void on_scroll(int position);
