@@ -205,7 +205,7 @@ TEST_F(WaveformImportDb, CancelKeepsWholeFilesAndTheirRowsOnly) {
         if (entry.is_regular_file() && entry.path().extension() != ".lock") ++stored;
     EXPECT_EQ(stored, 5U) << "one stored file per row, no temporary left";
 
-    StopAfter all(10);
+    test::StopAfter all(10);
     const WaveformImportResult rest = import(files, &all);
     EXPECT_FALSE(rest.cancelled);
     EXPECT_EQ(rest.files_read, 3);

@@ -134,7 +134,9 @@ protected:
                 for (std::size_t k = 0; k < alone.size(); ++k) {
                     EXPECT_EQ(together[i][k].cpath, alone[k].cpath);
                     EXPECT_EQ(together[i][k].tbegin, alone[k].tbegin);
-                    EXPECT_EQ(together[i][k].tqty, alone[k].tqty);
+                    const auto& x = together[i][k].tqty;
+                    const auto& y = alone[k].tqty;  // NaN on PostgreSQL in the odd-length rows
+                    EXPECT_TRUE(x.has_value() == y.has_value() && (!x || *x == *y || (std::isnan(*x) && std::isnan(*y))));
                 }
             }
         }
