@@ -1,4 +1,4 @@
-// The spectrogram of one hour at 100 samples per second (360,000 samples)
+// Short-time power densities of one hour at 100 samples per second (360,000 samples)
 // with 256-sample windows overlapping by 90 % (13,837 windows of 129
 // frequencies), and the colour range chosen for it.
 

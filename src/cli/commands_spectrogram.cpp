@@ -1,4 +1,4 @@
-// kro-cli spectrogram: the short-time power densities of a channel window,
+// The kro-cli command of short-time power densities of a channel window,
 // read and placed on a regular series as a trace pane places it, written
 // as a CSV table of window time, frequency and level.
 

@@ -1,6 +1,6 @@
 #pragma once
-// kro-cli spectrogram STA CHAN T1 T2 FILE.csv: the short-time power densities
-// of a channel window as a table of time, frequency and dB.
+// The kro-cli command STA CHAN T1 T2 FILE.csv of short-time power densities:
+// a channel window as a table of time, frequency and dB.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #pragma once
-// Scales of the spectrogram plot without widgets: the colour map, the
+// Scales of the time-frequency plot without widgets: the colour map, the
 // ticks of the frequency and dB axes and the placement of frequencies on a
 // linear or logarithmic axis.
 
