@@ -94,3 +94,32 @@ function(kro_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# kro_add_qt_test(NAME [TEST TESTNAME] [DATABASE] [DEPS ...])
+#   The QtTest program NAME.cpp of a window or dialog, linked with the whole
+#   GUI (kro_app), run under Qt's offscreen platform as CTest test
+#   gui.<folder>.<TESTNAME or NAME> with its own XDG_CONFIG_HOME. DATABASE:
+#   it opens private SQLite databases (the driver comes from the project's
+#   ODBCSYSINI, which ./test.sh exports), so the sanitizer keeps full stacks
+#   and the drivers' own allocations can be suppressed.
+function(kro_add_qt_test name)
+  cmake_parse_arguments(ARG "DATABASE" "TEST" "DEPS" ${ARGN})
+  set(test_name ${name})
+  if(ARG_TEST)
+    set(test_name ${ARG_TEST})
+  endif()
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(test_name gui.${folder}.${test_name})
+  add_executable(${name} ${name}.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE kro_app ${ARG_DEPS} Qt6::Test kro_warnings)
+  target_compile_definitions(${name} PRIVATE KRO_SHARED_DATA_DIR="${PROJECT_SOURCE_DIR}/../shared/data"
+    KRO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KRO_DEMO_TABLES="${PROJECT_SOURCE_DIR}/demo/tables")
+  add_test(NAME ${test_name} COMMAND ${name})
+  set_tests_properties(${test_name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${name}")
+  if(ARG_DATABASE)
+    set_tests_properties(${test_name} PROPERTIES
+      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::fast_unwind_on_malloc=0")
+  endif()
+endfunction()

@@ -13,7 +13,7 @@
 #include "core/messenger.hpp"
 #include "display/channel_source.hpp"
 #include "display/command_dispatcher.hpp"
-#include "display/ui/waveform_window.hpp"
+#include "gui/waveform/waveform_window.hpp"
 
 namespace {
 

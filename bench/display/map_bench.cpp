@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "demo/demo_network.hpp"
-#include "display/ui/map_painter.hpp"
+#include "gui/map/map_painter.hpp"
 #include "location/geometry.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/parallel_for.hpp"
 #include "display/channel_source.hpp"
-#include "display/ui/trace_painter.hpp"
+#include "gui/waveform/trace_painter.hpp"
 
 namespace {
 

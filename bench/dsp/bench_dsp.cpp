@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cmath>
 
-#include "dsp/direct_dft.hpp"
 #include "dsp/conversion.hpp"
 #include "dsp/conversion_codes.hpp"
 #include "dsp/detectors.hpp"
+#include "dsp/direct_dft.hpp"
 #include "dsp/moving_window_reference.hpp"
-#include "dsp/filter_record.hpp"
+#include "dsp/pane_filter.hpp"
 
 namespace {
 

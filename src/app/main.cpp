@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "app/build_main_frame.hpp"
 #include "app/screenshot.hpp"
 #include "app/splash.hpp"
+#include "core/app_context.hpp"
 #include "core/config.hpp"
 #include "core/heap_tuning.hpp"
-#include "core/app_context.hpp"
 #include "core/single_instance.hpp"
 #include "data/file_list.hpp"
 #include "display/channel_source.hpp"
-#include "display/ui/main_frame.hpp"
-#include "display/ui/qt_messenger.hpp"
 #include "display/workstation.hpp"
+#include "gui/frame/main_frame.hpp"
+#include "gui/widgets/qt_messenger.hpp"
 
 namespace {
 
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
     // empty selection matrix, unless the synthetic channels are shown.
     if (!demo) workstation.open_data(kro::current_time());
 
-    kro::MainFrame frame(ctx, messenger, demo ? nullptr : &workstation);
+    const auto frame_owner = kro::build_main_frame(ctx, messenger, demo ? nullptr : &workstation);
+    kro::MainFrame& frame = *frame_owner;
     const kro::EpochTime event_time = 1296474910.0;
     kro::SyntheticChannelSource synthetic(event_time - 60.0, 600.0, event_time);
     if (demo) {

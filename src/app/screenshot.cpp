@@ -7,7 +7,7 @@
 #include <iostream>
 #include <memory>
 
-#include "display/ui/main_frame.hpp"
+#include "gui/frame/main_frame.hpp"
 
 namespace kro {
 

@@ -9,7 +9,7 @@
 
 #include "core/settings_tree.hpp"
 #include "core/time.hpp"
-#include "dsp/filter_record.hpp"
+#include "data/filter_record.hpp"
 
 namespace kro {
 

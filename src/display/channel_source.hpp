@@ -9,7 +9,7 @@
 #include "core/status.hpp"
 #include "core/time.hpp"
 #include "data/data_block.hpp"
-#include "dsp/filter_record.hpp"
+#include "dsp/pane_filter.hpp"
 
 namespace kro {
 

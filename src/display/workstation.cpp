@@ -49,4 +49,21 @@ void Workstation::open_event(const std::string& event_id, const std::string& pha
     if (event.picks.count() == 0 && !phase_file.empty()) read_phase_file(phase_file, scope, false);
 }
 
+bool Workstation::load_event_from_database(const std::string& identifier, const std::string& comment) {
+    if (!database.main_connected()) {
+        context.messenger->error("The main database is not connected");
+        return false;
+    }
+    const CurrentEvent before_choice = event;
+    event.event_id = identifier;
+    event.comment = comment;
+    event.orid = -1;
+    PhaseListScope scope{event, stations, travel_times.names, context.notifier, *context.messenger};
+    if (load_phases_from_main(database, scope)) return true;
+    event.event_id = before_choice.event_id;
+    event.comment = before_choice.comment;
+    event.orid = before_choice.orid;
+    return false;
+}
+
 }  // namespace kro

@@ -42,6 +42,12 @@ public:
     // empty); when that gives no picks, the picks of `phase_file` (when
     // not empty). Problems are shown through the messenger.
     void open_event(const std::string& event_id, const std::string& phase_file);
+    // The event chosen from the main database (the phase list's "load from
+    // database", the event list's double click): its identifier and
+    // comment become the current event's and its picks and hypocentre are
+    // loaded; when that fails the event stays as it was. An error without
+    // a connected main database. True when loaded.
+    bool load_event_from_database(const std::string& identifier, const std::string& comment);
 
     AppContext& context;
     Database database;

@@ -1,6 +1,6 @@
 #include "dsp/filter_formula.hpp"
 
-#include "dsp/filter_record.hpp"
+#include "dsp/pane_filter.hpp"
 #include "dsp/text_numbers.hpp"
 
 namespace kro {

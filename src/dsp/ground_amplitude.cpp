@@ -7,8 +7,8 @@
 
 #include "dsp/afr.hpp"
 #include "dsp/calibration_sql.hpp"
-#include "dsp/filter_record.hpp"
 #include "dsp/instruments.hpp"
+#include "dsp/pane_filter.hpp"
 #include "dsp/text_numbers.hpp"
 
 namespace kro {

@@ -10,7 +10,7 @@
 
 #include "core/settings_tree.hpp"
 #include "core/status.hpp"
-#include "dsp/filter_record.hpp"
+#include "dsp/pane_filter.hpp"
 
 namespace kro {
 

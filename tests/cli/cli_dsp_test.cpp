@@ -18,7 +18,7 @@
 #include "data/waveform_reader.hpp"
 #include "data/wfdisc_line.hpp"
 #include "db/filelist.hpp"
-#include "dsp/filter_record.hpp"
+#include "dsp/pane_filter.hpp"
 
 namespace kro::test {
 namespace {

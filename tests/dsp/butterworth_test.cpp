@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dsp/filter_record.hpp"
+#include "dsp/pane_filter.hpp"
 
 namespace kro {
 namespace {

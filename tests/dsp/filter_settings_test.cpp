@@ -2,8 +2,8 @@
 
 #include "core/settings_tree.hpp"
 #include "dsp/filter_formula.hpp"
-#include "dsp/filter_record.hpp"
 #include "dsp/named_filters.hpp"
+#include "dsp/pane_filter.hpp"
 
 namespace kro {
 namespace {

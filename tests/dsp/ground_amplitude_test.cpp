@@ -8,11 +8,11 @@
 
 #include "../core/test_support.hpp"
 #include "core/parallel_for.hpp"
-#include "dsp/poles_zeros.hpp"
 #include "dsp/afr.hpp"
 #include "dsp/conversion_codes.hpp"
-#include "dsp/filter_record.hpp"
 #include "dsp/instruments.hpp"
+#include "dsp/pane_filter.hpp"
+#include "dsp/poles_zeros.hpp"
 #include "dsp/simulate.hpp"
 
 namespace kro {
