@@ -98,7 +98,8 @@ endfunction()
 # kro_add_qt_test(NAME [TEST TESTNAME] [DATABASE] [DEPS ...])
 #   The QtTest program NAME.cpp of a window or dialog, linked with the whole
 #   GUI (kro_app), run under Qt's offscreen platform as CTest test
-#   gui.<folder>.<TESTNAME or NAME> with its own XDG_CONFIG_HOME. DATABASE:
+#   <folder>.<TESTNAME or NAME> (tests/gui/map gives gui.map.) with its own
+#   XDG_CONFIG_HOME. DATABASE:
 #   it opens private SQLite databases (the driver comes from the project's
 #   ODBCSYSINI, which ./test.sh exports), so the sanitizer keeps full stacks
 #   and the drivers' own allocations can be suppressed.
@@ -108,8 +109,9 @@ function(kro_add_qt_test name)
   if(ARG_TEST)
     set(test_name ${ARG_TEST})
   endif()
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  set(test_name gui.${folder}.${test_name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "." folder "${folder}")
+  set(test_name ${folder}.${test_name})
   add_executable(${name} ${name}.cpp)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE kro_app ${ARG_DEPS} Qt6::Test kro_warnings)
