@@ -9,13 +9,7 @@
 #include <span>
 
 #include "core/messenger.hpp"
-#include "core/time_format.hpp"
-#include "data/waveform_reader.hpp"
 #include "display/command_map.hpp"
-#include "dsp/finite_samples.hpp"
-#include "dsp/formula/formula_parser.hpp"
-#include "gui/waveform/scale_dialog.hpp"
-#include "gui/widgets/menu_builder.hpp"
 
 namespace kro {
 

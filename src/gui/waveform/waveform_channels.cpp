@@ -8,16 +8,8 @@
 #include <map>
 
 #include "core/messenger.hpp"
-#include "core/parallel_for.hpp"
-#include "core/profile_file.hpp"
 #include "display/channel_store.hpp"
-#include "dsp/conversion_codes.hpp"
-#include "dsp/formula/formula_parser.hpp"
-#include "dsp/named_filters.hpp"
-#include "gui/waveform/filter_constructor_dialog.hpp"
-#include "gui/waveform/filter_page.hpp"
 #include "gui/waveform/waveforms_setup_page.hpp"
-#include "gui/widgets/menu_builder.hpp"
 #include "gui/widgets/settings_sheet.hpp"
 
 namespace kro {
