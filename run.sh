@@ -6,6 +6,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 ./scripts/install-deps.sh
 
 build=build/release
+# ccache takes paths inside the tree as relative ones, so that another
+# clone of the project reuses what this one compiled.
+export CCACHE_BASEDIR="$PWD"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build"
 

@@ -10,6 +10,9 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 ./scripts/install-deps.sh
 
 build=build/test
+# ccache takes paths inside the tree as relative ones, so that another
+# clone of the project reuses what this one compiled.
+export CCACHE_BASEDIR="$PWD"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=ON >/dev/null
 cmake --build "$build"
 
