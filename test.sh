@@ -10,9 +10,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 ./scripts/install-deps.sh
 
 build=build/test
-# ccache takes paths inside the tree as relative ones, so that another
-# clone of the project reuses what this one compiled.
-export CCACHE_BASEDIR="$PWD"
+# ccache takes paths inside the tree as relative ones and leaves the build
+# folder out of its hash, so that another clone of the project reuses what
+# this one compiled (the debug information then names the folder of the
+# clone that compiled it first).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=ON >/dev/null
 cmake --build "$build"
 
