@@ -116,6 +116,9 @@ std::size_t find_discontinuity(const std::vector<ModelPoint>& points, std::size_
     return points.size();
 }
 
+bool solid_over_fluid(const ModelPoint& above, const ModelPoint& below) { return above.vs > 0.0 && below.vs == 0.0; }
+bool fluid_over_solid(const ModelPoint& above, const ModelPoint& below) { return above.vs == 0.0 && below.vs > 0.0; }
+
 // The Moho from the velocities above the point `cmb` (see EarthModel).
 double moho_from_velocities(const std::vector<ModelPoint>& points, std::size_t cmb) {
     for (std::size_t i = 0; i < cmb; ++i)
@@ -212,13 +215,10 @@ private:
                                        " is not named at a discontinuity (the depth " +
                                        km(points[name->below - 1].depth) + " above it is not given again below it)");
         }
-        const std::size_t cmb = names_[kCmb] ? names_[kCmb]->below
-                                             : find_discontinuity(points, 1, [](const ModelPoint& a, const ModelPoint& b) {
-                                                   return a.vs > 0.0 && b.vs == 0.0;
-                                               });
+        const std::size_t cmb = names_[kCmb] ? names_[kCmb]->below : find_discontinuity(points, 1, solid_over_fluid);
         if (cmb >= points.size())
-            return Status::failure(at_last + "the model has no core-mantle boundary (no discontinuity below which Vs is 0" +
-                                   (named_ ? std::string(" and no 'outer-core' line)") : std::string(")")));
+            return Status::failure(at_last + "the model has no core-mantle boundary (no discontinuity below which " +
+                                   "Vs is 0" + (named_ ? " and no 'outer-core' line)" : ")"));
         model.cmb = points[cmb].depth;
         model.moho = names_[kMoho] ? points[names_[kMoho]->below].depth : moho_from_velocities(points, cmb);
         if (names_[kMoho] && !(model.moho < model.cmb))
@@ -229,8 +229,7 @@ private:
                 return Status::failure(at_line(names_[kIcb]->line) +
                                        "the inner-core boundary lies at or above the core-mantle boundary");
         } else {
-            const std::size_t icb = find_discontinuity(
-                points, cmb + 1, [](const ModelPoint& a, const ModelPoint& b) { return a.vs == 0.0 && b.vs > 0.0; });
+            const std::size_t icb = find_discontinuity(points, cmb + 1, fluid_over_solid);
             model.icb = icb < points.size() ? points[icb].depth : std::numeric_limits<double>::quiet_NaN();
         }
         return {};

@@ -79,8 +79,8 @@ TEST(EarthModel, FindsTheBoundariesFromTheVelocities) {
         {"no crust", "0 8.0 4.5 3.3\n" + kLowerMantle + kCore, none, 2900.0, 5150.0},
         {"a crust grading into the mantle", "0 6.0 3.4 2.7\n40 8.0 4.5 3.3\n" + kLowerMantle + kCore, none, 2900.0,
          5150.0},
-        {"a first jump short of 7.6 km/s", "0 5.8 3.4 2.7\n10 5.8 3.4 2.7\n10 6.5 3.7 2.9\n" + kMoho + kLowerMantle + kCore,
-         20.0, 2900.0, 5150.0},
+        {"a first jump short of 7.6 km/s",
+         "0 5.8 3.4 2.7\n10 5.8 3.4 2.7\n10 6.5 3.7 2.9\n" + kMoho + kLowerMantle + kCore, 20.0, 2900.0, 5150.0},
         {"no inner core", kMantle + "2900 8.0 0 9.9\n6371 11.3 0 13.1\n", 20.0, 2900.0, none},
     };
     for (const Case& k : cases)
@@ -129,12 +129,14 @@ TEST(EarthModel, BadTextIsRefusedWithItsLine) {
     const std::string& core = kCore;
     struct Case {
         bool nd;
-        std::string text;  // an .tvel's without its header: lines count from 3
+        std::string text;  // after kHeader when not nd: its lines count from 3
         const char* message;
     };
     const Case cases[] = {
-        {false, "0 5.8 3.4 2.7\n20 5.8 3.4 2.7\n10 8.0 4.5 3.3\n", "line 5: depth 10 km lies above the depth 20 km of line 4"},
-        {false, "0 5.8 3.4 2.7\n20 5.8 3.4 2.7\n20 6.8 3.4 2.7\n20 8.0 4.5 3.3\n", "line 6: depth 20 km is given a third time"},
+        {false, "0 5.8 3.4 2.7\n20 5.8 3.4 2.7\n10 8.0 4.5 3.3\n",
+         "line 5: depth 10 km lies above the depth 20 km of line 4"},
+        {false, "0 5.8 3.4 2.7\n20 5.8 3.4 2.7\n20 6.8 3.4 2.7\n20 8.0 4.5 3.3\n",
+         "line 6: depth 20 km is given a third time"},
         {false, "0 -5.8 3.4 2.7\n", "line 3: Vp '-5.8' km/s is negative"},
         {false, "0 5.8 -0.1 2.7\n", "line 3: Vs '-0.1' km/s is negative"},
         {false, "0 5.8 3.4 -2.7\n", "line 3: density '-2.7' g/cm3 is negative"},
@@ -149,7 +151,8 @@ TEST(EarthModel, BadTextIsRefusedWithItsLine) {
         {false, "0 5.8\n", "line 3: expected depth, Vp, Vs and density"},
         {false, "0 5.8 3.4 2.7 1 2 3\n", "line 3: expected depth, Vp, Vs and density"},
         {false, "mantle\n", "line 3: expected depth, Vp, Vs and density (km, km/s, km/s, g/cm3)"},
-        {true, "0 5.8 3.4 2.7\ncrust\n", "line 2: expected depth, Vp, Vs and density (km, km/s, km/s, g/cm3) or a region's name"},
+        {true, "0 5.8 3.4 2.7\ncrust\n",
+         "line 2: expected depth, Vp, Vs and density (km, km/s, km/s, g/cm3) or a region's name"},
         {false, "# no surface\n5 5.8 3.4 2.7\n", "line 4: the first depth is 5 km, not 0 (the surface)"},
         {false, mantle, "line 6: the last depth 2900 km is not the centre (deeper than 6000 km)"},
         {false, "0 5.8 3.4 2.7\n6371 11.3 3.7 13.1\n", "line 4: the model has no core-mantle boundary"},
@@ -161,7 +164,9 @@ TEST(EarthModel, BadTextIsRefusedWithItsLine) {
         {true, "0 5.8 3.4 2.7\n10 5.8 3.4 2.7\nmantle\n20 8.0 4.5 3.3\n2900 13.7 7.3 5.5\n" + core,
          "line 3: the Moho is not named at a discontinuity (the depth 10 km above it is not given again below it)"},
         {true, mantle + core + "mantle\n", "line 9: the Moho is not named at a discontinuity"},
-        {true, "0 5.8 3.4 2.7\n10 5.8 3.4 2.7\nmoho\n10 6.0 3.4 2.7\n20 6.0 3.4 2.7\nmantle\n20 8.0 4.5 3.3\n" + kLowerMantle + core,
+        {true,
+         "0 5.8 3.4 2.7\n10 5.8 3.4 2.7\nmoho\n10 6.0 3.4 2.7\n20 6.0 3.4 2.7\nmantle\n20 8.0 4.5 3.3\n" + kLowerMantle +
+             core,
          "line 6: the Moho is named again (first on line 3)"},
         {true, "0 5.8 3.4 2.7\n20 5.8 3.4 2.7\nouter-core\n20 8.0 4.5 3.3\n2900 13.7 7.3 5.5\nmantle\n" + core,
          "line 6: the Moho lies at or below the core-mantle boundary"},
