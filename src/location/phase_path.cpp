@@ -121,9 +121,11 @@ Status describe_phase(std::string_view name, PhaseDescription& phase) {
         PhasePath up;
         up.first_wave = up.last_wave = w;
         up.leaves_upward = true;
+        up.source_in_crust = true;
         up.pieces = {{PathPiece::Pass, w, Level::Surface, Level::Source, 1}};
         PhasePath turning;
         turning.first_wave = turning.last_wave = w;
+        turning.source_in_crust = true;
         turning.pieces = {{PathPiece::Pass, w, Level::Surface, Level::Source, 1},
                           {PathPiece::Turn, w, Level::Source, Level::Moho, 2}};
         phase.paths = {up, turning};

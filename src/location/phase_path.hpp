@@ -51,7 +51,8 @@ struct PhasePath {
     Special special = Ordinary;
     WaveType first_wave = WaveType::P;  // at the source
     WaveType last_wave = WaveType::P;   // at the receiver
-    bool leaves_upward = false;         // the ray leaves the source upward
+    bool leaves_upward = false;         // the ray leaves the source upward (not from the surface)
+    bool source_in_crust = false;       // only from a source above the Moho (Pg, Sg)
 };
 
 struct PhaseDescription {

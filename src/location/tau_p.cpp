@@ -152,6 +152,9 @@ bool turn(const std::vector<Shell>& shells, int w, int from, int limit, double p
 
 bool evaluate(const TauPModel::Impl::Depth& d, const PhasePath& path, double p, Sum& total) {
     total = {};
+    const int source = level_index(d, Level::Source);
+    if (path.leaves_upward && source == 0) return false;
+    if (path.source_in_crust && !(source < level_index(d, Level::Moho))) return false;
     for (const PathPiece& piece : path.pieces) {
         const int w = index_of(piece.wave);
         const int from = level_index(d, piece.from), to = level_index(d, piece.to);

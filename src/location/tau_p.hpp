@@ -41,7 +41,7 @@ class TauPModel {
 public:
     // `max_layer_km`: layers of the model thicker than this are cut into
     // thinner ones, whose velocities follow the model's linearly in depth.
-    explicit TauPModel(EarthModel model, double max_layer_km = 10.0);
+    explicit TauPModel(EarthModel model, double max_layer_km = 25.0);
     ~TauPModel();
     TauPModel(const TauPModel&) = delete;
     TauPModel& operator=(const TauPModel&) = delete;

@@ -113,7 +113,9 @@ TEST(TauP, TriplicationsGiveEveryArrivalAndMeetAtTheirEnds) {
         most = std::max(most, all.size());
         // The first arrival runs on without a jump: at most the slowest
         // slope (13.7 s/degree) over the step.
-        if (previous_first > 0.0) EXPECT_LT(all.front().time - previous_first, 13.8 * 0.1 + 1e-6) << d;
+        if (previous_first > 0.0) {
+            EXPECT_LT(all.front().time - previous_first, 13.8 * 0.1 + 1e-6) << d;
+        }
         previous_first = all.front().time;
     }
     EXPECT_GE(most, 3u);
