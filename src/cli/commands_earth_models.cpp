@@ -81,8 +81,8 @@ bool range_values(const std::string& option, const std::string& text, double low
         !parse_double(text.substr(0, first), range.from) ||
         !parse_double(text.substr(first + 1, second - first - 1), range.to) ||
         !parse_double(text.substr(second + 1), range.step)) {
-        env.err << option << " takes FROM:TO:STEP, three numbers (as " << (option == "--depths" ? kDefaultDepths : kDefaultDistances)
-                << "), not '" << text << "'\n";
+        env.err << option << " takes FROM:TO:STEP, three numbers (as "
+                << (option == "--depths" ? kDefaultDepths : kDefaultDistances) << "), not '" << text << "'\n";
         return false;
     }
     if (Status s = axis_values(range, low, high, values); !s) {
@@ -112,7 +112,8 @@ int run_tt_model(const std::vector<std::string>& input, Env& env) {
     std::vector<std::string> args = input;
     std::string name, depth_text, distance_text, phases_text;
     bool has_model = false, has_depth = false, has_distance = false, has_phases = false;
-    const bool ok = take_option(args, "--model", name, has_model) && take_option(args, "--depth", depth_text, has_depth) &&
+    const bool ok = take_option(args, "--model", name, has_model) &&
+                    take_option(args, "--depth", depth_text, has_depth) &&
                     take_option(args, "--distance", distance_text, has_distance) &&
                     take_option(args, "--phases", phases_text, has_phases);
     double depth = 0.0, distance = 0.0;

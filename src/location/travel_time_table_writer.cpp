@@ -72,8 +72,9 @@ Status check_request(const TableSetRequest& request) {
                         static_cast<std::int64_t>(request.depths.size()) *
                         static_cast<std::int64_t>(request.distances.size());
     if (values > kMaxTableSetValues)
-        return Status::failure("The set would hold " + std::to_string(values) + " values (phases x depths x distances); at most " +
-                               std::to_string(kMaxTableSetValues) + " are made at once");
+        return Status::failure("The set would hold " + std::to_string(values) +
+                               " values (phases x depths x distances); at most " + std::to_string(kMaxTableSetValues) +
+                               " are made at once");
     return {};
 }
 
@@ -87,7 +88,8 @@ Status check_replaceable(const std::string& path, bool& exists, std::string& tex
     if (!exists) return {};
     if (ec) return Status::failure("\"" + path + "\" cannot be examined, so it is not written over: " + ec.message());
     if (!fs::is_regular_file(st))
-        return Status::failure("\"" + path + "\" is no regular file (a folder, a link or a device), so it is not written over");
+        return Status::failure("\"" + path +
+                               "\" is no regular file (a folder, a link or a device), so it is not written over");
     if (Status s = read_whole_file(path, text); !s)
         return Status::failure("\"" + path + "\" exists but cannot be read, so it is not written over: " + s.message());
     return {};
@@ -104,7 +106,8 @@ Status plan_folder(std::string folder, TableSetPlan& plan) {
     fs::path parent = fs::path(folder).parent_path();
     if (parent.empty()) parent = ".";
     if (!fs::is_directory(parent, ec))
-        return Status::failure("The folder \"" + parent.string() + "\" that is to hold \"" + folder + "\" does not exist");
+        return Status::failure("The folder \"" + parent.string() + "\" that is to hold \"" + folder +
+                               "\" does not exist");
     plan.create_folder = true;
     return {};
 }
@@ -186,10 +189,12 @@ Status compute(const TableSetRequest& request, const PhaseArrivals& arrivals, Pr
                 const std::string& phase = request.phases[p];
                 found.clear();
                 if (Status s = arrivals(depth, distance, phase, found); !s)
-                    return Status::failure(where(phase, depth, distance) + ": " + s.message() + "; nothing was written");
+                    return Status::failure(where(phase, depth, distance) + ": " + s.message() +
+                                           "; nothing was written");
                 for (const Arrival& a : found) {
                     if (!(std::isfinite(a.time) && a.time >= 0.0 && a.time <= kCurveNumberLimit))
-                        return Status::failure(where(phase, depth, distance) + ": the travel time " + number_text(a.time) +
+                        return Status::failure(where(phase, depth, distance) + ": the travel time " +
+                                               number_text(a.time) +
                                                " s is no time a curve can hold; nothing was written");
                     float& cell = times[p][row * columns + column];
                     const auto t = static_cast<float>(a.time);
@@ -231,8 +236,10 @@ Status plan_table_set(const std::string& folder, const TableSetRequest& request,
     if (Status s = check_request(request); !s) return s;
     if (Status s = plan_folder(folder, plan); !s) return s;
     const std::string base = plan.folder + "/";
-    if (plan.create_folder) plan.phase_list = built_in_pairs();
-    else if (Status s = plan_phase_list(base + kPhaseListFile, plan.phase_list); !s) return s;
+    if (plan.create_folder)
+        plan.phase_list = built_in_pairs();
+    else if (Status s = plan_phase_list(base + kPhaseListFile, plan.phase_list); !s)
+        return s;
 
     const auto built_in = built_in_pairs();
     std::vector<std::pair<std::string, std::string>> added;
@@ -276,7 +283,8 @@ Status write_table_set(const std::string& folder, const TableSetRequest& request
     if (Status s = plan_table_set(folder, request, plan); !s) return s;
     std::vector<std::vector<float>> times;
     if (Status s = compute(request, arrivals, progress, times); !s) return s;
-    if (Status s = plan_table_set(folder, request, plan); !s) return Status::failure(s.message() + "; nothing was written");
+    if (Status s = plan_table_set(folder, request, plan); !s)
+        return Status::failure(s.message() + "; nothing was written");
     if (plan.create_folder) {
         std::error_code ec;
         if (!fs::create_directory(plan.folder, ec) && !fs::is_directory(plan.folder))

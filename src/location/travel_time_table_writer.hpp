@@ -65,17 +65,17 @@ using PhaseArrivals =
     std::function<Status(double depth_km, double distance_deg, const std::string& phase, std::vector<Arrival>& out)>;
 
 struct TableSetRequest {
-    std::string model_name;            // for the title lines
-    std::vector<std::string> phases;   // distinct, without blanks
-    std::vector<double> depths;        // km, ascending, as axis_values gives them
-    std::vector<double> distances;     // degrees, ascending
+    std::string model_name;           // for the title lines
+    std::vector<std::string> phases;  // distinct, without blanks
+    std::vector<double> depths;       // km, ascending, as axis_values gives them
+    std::vector<double> distances;    // degrees, ascending
 };
 
 // What writing a set into a folder does.
 struct TableSetPlan {
     std::string folder;
-    bool create_folder = false;                // the folder is not there yet
-    std::vector<std::string> curve_names;      // parallel to the request's phases
+    bool create_folder = false;                                   // the folder is not there yet
+    std::vector<std::string> curve_names;                         // parallel to the request's phases
     std::vector<std::pair<std::string, std::string>> phase_list;  // the phaselist to write
 };
 

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <sstream>
 
 #include "../core/test_support.hpp"
@@ -71,7 +73,9 @@ protected:
 };
 
 // The text of `run` shown when a check fails.
-std::string shown(const CliRun& r) { return "status " + std::to_string(r.status) + "\nout:\n" + r.out + "err:\n" + r.err; }
+std::string shown(const CliRun& r) {
+    return "status " + std::to_string(r.status) + "\nout:\n" + r.out + "err:\n" + r.err;
+}
 
 // ---- Arguments: status 2, the reason on stderr, nothing on stdout.
 
@@ -180,8 +184,7 @@ TEST_F(EarthModelCommands, TablesMakeRefusesAnOutputItMayNotWrite) {
             return found;
         };
         const auto kept = before();
-        const CliRun r =
-            run("tables", {"make", "--model", "constant", "--phases", "P", "--out", scratch.file(c.out)});
+        const CliRun r = run("tables", {"make", "--model", "constant", "--phases", "P", "--out", scratch.file(c.out)});
         EXPECT_EQ(r.status, cli::kExitFailure) << c.name << "\n" << shown(r);
         EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.name << "\n" << shown(r);
         EXPECT_EQ(r.out, "") << c.name;
@@ -228,8 +231,9 @@ struct Chord {
     double time, ray_parameter, angle;
 };
 Chord chord(double distance_deg) {
-    const double half = distance_deg / 2.0 * M_PI / 180.0;
-    return {2.0 * 6371.0 * std::sin(half) / 8.0, 6371.0 * std::cos(half) / 8.0 * M_PI / 180.0, 90.0 - distance_deg / 2.0};
+    const double half = distance_deg / 2.0 * std::numbers::pi / 180.0;
+    return {2.0 * 6371.0 * std::sin(half) / 8.0, 6371.0 * std::cos(half) / 8.0 * std::numbers::pi / 180.0,
+            90.0 - distance_deg / 2.0};
 }
 
 // The numbers of the first output line after the two header lines that

@@ -4,6 +4,8 @@
 // degrees only, PKIKP (no phase of the built-in table) with two branches
 // of which the second is 5 s earlier.
 
+#include "location/travel_time_table_writer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@
 
 #include "../core/test_support.hpp"
 #include "core/atomic_file.hpp"
-#include "location/travel_time_table_writer.hpp"
 #include "location/travel_time_tables.hpp"
 
 namespace kro {
@@ -26,7 +27,8 @@ double fake_time(double depth, double distance) { return 10.0 + 2.0 * distance +
 
 Status fake_arrivals(double depth, double distance, const std::string& phase, std::vector<Arrival>& out) {
     const auto arrival = [&](double time) { out.push_back(Arrival{phase, distance, depth, time, 8.0, 30.0, 25.0}); };
-    if (phase == "P") arrival(fake_time(depth, distance));
+    if (phase == "P")
+        arrival(fake_time(depth, distance));
     else if (phase == "Pn") {
         if (distance > 2.0) arrival(fake_time(depth, distance) - 1.0);
     } else if (phase == "PKIKP") {
@@ -63,7 +65,8 @@ private:
 
 std::vector<std::string> entries(const TempFolder& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -163,8 +166,9 @@ TEST(TableSetWriter, TitleLineNamesPhaseModelAndFirstArrival) {
     request.model_name = "two\nlines";
     ASSERT_TRUE(write_table_set(folder.path().string(), request, fake_arrivals, nullptr));
     const std::string text = test::read_file(folder.file("P"));
-    EXPECT_EQ(text.substr(0, text.find('\n')),
-              "P travel times (s) of the model two?lines: the first arrival at each point, -1 where the phase has none");
+    EXPECT_EQ(
+        text.substr(0, text.find('\n')),
+        "P travel times (s) of the model two?lines: the first arrival at each point, -1 where the phase has none");
 }
 
 TEST(TableSetWriter, CreatesAMissingFolderInAnExistingOne) {
@@ -230,7 +234,8 @@ TEST(TableSetWriter, RefusesToWriteOverWhatIsNoCurveOfTheSet) {
         c.prepare(folder);
         const std::vector<std::string> before = entries(folder);
         bool asked = false;
-        const PhaseArrivals watched = [&asked](double z, double d, const std::string& phase, std::vector<Arrival>& out) {
+        const PhaseArrivals watched = [&asked](double z, double d, const std::string& phase,
+                                               std::vector<Arrival>& out) {
             asked = true;
             return fake_arrivals(z, d, phase, out);
         };
@@ -290,7 +295,8 @@ TEST(TableSetWriter, RefusesASetTooLargeToHold) {
     TableSetRequest request = small_request({"P", "Pn"});
     request.depths.resize(kMaxAxisPoints);
     request.distances.resize(kMaxAxisPoints);
-    for (int i = 0; i < kMaxAxisPoints; ++i) request.depths[static_cast<std::size_t>(i)] = request.distances[static_cast<std::size_t>(i)] = i * 0.01;
+    for (int i = 0; i < kMaxAxisPoints; ++i)
+        request.depths[static_cast<std::size_t>(i)] = request.distances[static_cast<std::size_t>(i)] = i * 0.01;
     TempFolder folder;
     const Status s = write_table_set(folder.path().string(), request, fake_arrivals, nullptr);
     EXPECT_FALSE(s);
@@ -347,7 +353,8 @@ TEST(TableSetWriter, TellsProgressOncePerDepth) {
     TempFolder folder;
     RecordingProgress progress;
     ASSERT_TRUE(write_table_set(folder.path().string(), small_request(), fake_arrivals, &progress));
-    EXPECT_EQ(progress.steps, (std::vector<std::string>{"0/3 depth 0 km", "1/3 depth 10 km", "2/3 depth 20 km", "3/3 "}));
+    EXPECT_EQ(progress.steps,
+              (std::vector<std::string>{"0/3 depth 0 km", "1/3 depth 10 km", "2/3 depth 20 km", "3/3 "}));
 }
 
 }  // namespace
