@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/commands_earth_models.hpp"
 #include "cli/commands_location.hpp"
 #include "cli/options.hpp"
 #include "cli/session.hpp"
@@ -111,12 +112,14 @@ void print_solution(const LocationSolution& solution, bool with_ellipse, const S
 }
 
 int run_tt(const std::vector<std::string>& input, Env& env) {
+    if (std::find(input.begin(), input.end(), "--model") != input.end()) return run_tt_model(input, env);
     std::vector<std::string> args = input;
     bool ok = true;
     const std::string folder = tables_folder(args, env, ok);
     std::vector<double> numbers;
     if (!ok || args.size() != 3 || !parse_all(args, 1, numbers)) {
-        env.err << "usage: kro-cli tt [--tables DIR] PHASE DIST DEPTH\n";
+        env.err << "usage: kro-cli tt [--tables DIR] PHASE DIST DEPTH\n"
+                   "       kro-cli tt --model NAME --depth KM --distance DEG [--phases P,S,...]\n";
         return kExitUsage;
     }
     if (!std::isfinite(numbers[0]) || !std::isfinite(numbers[1])) {
@@ -412,8 +415,10 @@ int run_locate(const std::vector<std::string>& input, Env& env) {
     return kExitOk;
 }
 
-KRO_CLI_COMMAND(tt, "[--tables DIR] PHASE DIST DEPTH",
-                "travel time (s) of a phase at a distance (degrees) and depth (km); fails where its curve has none", run_tt);
+KRO_CLI_COMMAND(tt, "[--tables DIR] PHASE DIST DEPTH | --model NAME --depth KM --distance DEG [--phases P,S,...]",
+                "travel time (s) of a phase at a distance (degrees) and depth (km); fails where its curve has none. "
+                "With --model: every arrival computed from an Earth model",
+                run_tt);
 KRO_CLI_COMMAND(distaz, "LAT1 LON1 LAT2 LON2", "distance (degrees), azimuth and back azimuth between two points",
                 run_distaz);
 KRO_CLI_COMMAND(magnitude, "[--calibration DIR] TYPE VALUES...",
