@@ -189,7 +189,7 @@ int run_tables(const std::vector<std::string>& input, Env& env) {
     TauPModel taup(std::move(model));
     const PhaseArrivals arrivals = [&taup](double depth, double distance, const std::string& phase,
                                            std::vector<Arrival>& found) {
-        return taup.arrivals(depth, distance, {phase}, found);
+        return taup.arrivals(depth, distance, phases_of_curve(phase), found);
     };
     const auto progress = TerminalProgress::if_terminal(env.err, "Travel times (depths)");
     if (Status s = write_table_set(out, request, arrivals, progress.get(), &plan); !s) {

@@ -127,8 +127,12 @@ Status plan_phase_list(const std::string& path, std::vector<std::pair<std::strin
 }
 
 std::string title_line(const std::string& model, const std::string& phase) {
-    std::string title = phase + " travel times (s) of the model " + model +
-                        ": the first arrival at each point, -1 where the phase has none";
+    const std::vector<std::string> phases = phases_of_curve(phase);
+    std::string which;
+    for (std::size_t i = 1; i < phases.size(); ++i) which += (i == 1 ? " (" + phase : "") + " or " + phases[i];
+    if (!which.empty()) which += ")";
+    std::string title = phase + " travel times (s) of the model " + model + ": the first arrival" + which +
+                        " at each point, -1 where the phase has none";
     for (char& c : title)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     return title;
@@ -303,6 +307,12 @@ Status write_table_set(const std::string& folder, const TableSetRequest& request
         return Status::failure("The phaselist was not written (the curve files were): " + s.message());
     if (written) *written = std::move(plan);
     return {};
+}
+
+std::vector<std::string> phases_of_curve(const std::string& phase) {
+    if (phase == "P") return {"P", "p"};
+    if (phase == "S") return {"S", "s"};
+    return {phase};
 }
 
 }  // namespace kro

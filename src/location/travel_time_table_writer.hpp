@@ -59,6 +59,12 @@ inline constexpr std::int64_t kMaxTableSetValues = 20'000'000;
 // TO itself.
 Status axis_values(const AxisRange& range, double low, double high, std::vector<double>& values);
 
+// The phases whose arrivals a curve of `phase` holds the first of: the
+// direct waves P and S whichever way they leave the source (P and p, S and
+// s), as the locators take the first arrival of a deep source near its
+// epicentre; any other phase alone.
+std::vector<std::string> phases_of_curve(const std::string& phase);
+
 // The arrivals of one phase at a source depth (km) and distance (degrees),
 // in any order; none where the phase does not exist. A failure stops the set.
 using PhaseArrivals =

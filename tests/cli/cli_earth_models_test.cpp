@@ -315,6 +315,8 @@ TEST_F(ModelTravelTimes, TablesMakeWritesASetThatTtReads) {
     tables.load(out);
     EXPECT_TRUE(tables.problems.empty()) << tables.problems.front();
     EXPECT_NEAR(tables.travel_time(tables.names.phase_index("P"), 0, 30), chord(30.0).time, 0.5);
+    // Above its source the P curve holds the wave that leaves upward.
+    EXPECT_NEAR(tables.travel_time(tables.names.phase_index("P"), 100, 0), 100.0 / 8.0, 0.01);
     EXPECT_TRUE(tables.names.curve_available(tables.names.phase_index("S")));
 
     const CliRun tt = run("tt", {"--tables", out, "P", "30", "0"});

@@ -168,7 +168,8 @@ TEST(TableSetWriter, TitleLineNamesPhaseModelAndFirstArrival) {
     const std::string text = test::read_file(folder.file("P"));
     EXPECT_EQ(
         text.substr(0, text.find('\n')),
-        "P travel times (s) of the model two?lines: the first arrival at each point, -1 where the phase has none");
+        "P travel times (s) of the model two?lines: the first arrival (P or p) at each point, -1 where the phase has "
+        "none");
 }
 
 TEST(TableSetWriter, CreatesAMissingFolderInAnExistingOne) {
