@@ -4,6 +4,7 @@
 
 #include "cli/commands_earth_models.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "cli/options.hpp"
 #include "cli/terminal_progress.hpp"
 #include "core/app_context.hpp"
+#include "core/config.hpp"
 #include "core/printf_text.hpp"
 #include "location/earth_model.hpp"
 #include "location/tau_p.hpp"
@@ -31,7 +33,13 @@ constexpr const char* kTablesUsage =
     "                           [--depths FROM:TO:STEP] [--distances FROM:TO:STEP]\n"
     "  writes a travel-time table set of the Earth model NAME into DIR: one curve\n"
     "  file per phase (default: the engine's standard list) and the phaselist;\n"
-    "  depths in km (default 0:700:5), distances in degrees (default 0:180:0.5)\n";
+    "  depths in km (default 0:700:5), distances in degrees (default 0:180:0.5)\n"
+    "       kro-cli tables register NAME DIR\n"
+    "  adds the table set in DIR to the sets of KRO.INI (GODOGRAPH) under NAME,\n"
+    "  unless a set of that folder is there; the set in use stays the same\n";
+
+// KRO.INI keeps the folder of a table set in at most this many characters.
+constexpr std::size_t kMaxTableFolder = 120;
 
 constexpr const char* kDefaultDepths = "0:700:5";
 constexpr const char* kDefaultDistances = "0:180:0.5";
@@ -155,7 +163,45 @@ int run_tt_model(const std::vector<std::string>& input, Env& env) {
     return kExitOk;
 }
 
+// tables register NAME DIR: the set becomes one of those the settings offer.
+int run_tables_register(const std::vector<std::string>& args, Env& env) {
+    const std::string& name = args[1];
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(args[2], ec).lexically_normal();
+    const std::string folder = absolute.string();
+    if (ec || !std::filesystem::is_regular_file(absolute / "phaselist", ec)) {
+        env.err << "\"" << args[2] << "\" is no travel-time table set (it has no phaselist)\n";
+        return kExitFailure;
+    }
+    if (folder.size() > kMaxTableFolder || name.empty() || name.size() > 127 ||
+        name.find_first_of("\r\n") != std::string::npos) {
+        env.err << "KRO.INI keeps a set's name in 1 to 127 characters on one line and its folder in at most "
+                << kMaxTableFolder << " characters: \"" << folder << "\" is not registered\n";
+        return kExitFailure;
+    }
+    AppContext ctx(env.messenger);
+    load_configuration(ctx, {env.executable_path}, env.executable_path);
+    const int total = std::max(0, ctx.ini.get_int("GODOGRAPH", "Total#", 0));
+    for (int i = 0; i < total; ++i)
+        if (native_path(ctx.ini.get_text("GODOGRAPH", "DIR" + std::to_string(i), "", 120)) == folder) {
+            env.out << "travel-time set " << i << " already holds " << folder << '\n';
+            return kExitOk;
+        }
+    const std::string set = std::to_string(total);
+    Status s = ctx.ini.write("GODOGRAPH", "NAME" + set, name);
+    if (s) s = ctx.ini.write("GODOGRAPH", "DIR" + set, folder);
+    if (s) s = ctx.ini.write("GODOGRAPH", "Total#", std::to_string(total + 1));
+    if (!s) {
+        env.err << "KRO.INI was not changed fully: " << s.message() << '\n';
+        return kExitFailure;
+    }
+    env.out << "travel-time set " << set << ": " << name << " (" << folder << "), written into " << ctx.ini.path()
+            << '\n';
+    return kExitOk;
+}
+
 int run_tables(const std::vector<std::string>& input, Env& env) {
+    if (input.size() == 3 && input[0] == "register") return run_tables_register(input, env);
     std::vector<std::string> args = input;
     std::string name, out, phases_text, depths_text = kDefaultDepths, distances_text = kDefaultDistances;
     bool has_model = false, has_out = false, has_phases = false, has_depths = false, has_distances = false;
@@ -226,8 +272,11 @@ int run_models(const std::vector<std::string>& args, Env& env) {
 }
 
 KRO_CLI_COMMAND(tables,
-                "make --model NAME --out DIR [--phases P,S,...] [--depths FROM:TO:STEP] [--distances FROM:TO:STEP]",
-                "writes a travel-time table set (curve files and phaselist) computed from an Earth model", run_tables);
+                "make --model NAME --out DIR [--phases P,S,...] [--depths FROM:TO:STEP] [--distances FROM:TO:STEP] "
+                "| register NAME DIR",
+                "writes a travel-time table set (curve files and phaselist) computed from an Earth model; names a "
+                "set in KRO.INI",
+                run_tables);
 KRO_CLI_COMMAND(models, "", "the Earth models of the models folder", run_models);
 
 }  // namespace kro::cli

@@ -344,5 +344,33 @@ TEST_F(ModelTravelTimes, ModelsListsTheModelFilesByName) {
     EXPECT_EQ(r.out, "a\nb\n");
 }
 
+TEST_F(EarthModelCommands, TablesRegisterAddsASetToKroIniOnce) {
+    const std::string ini = folder.file("KRO.INI");
+    write_file(ini, "[GODOGRAPH]\r\nTotal#=1\r\nN#=0\r\nNAME0=Demo tables\r\nDIR0=/demo/tables\r\n");
+    const std::string set = folder.file("iasp91");
+    write_file(set + "/phaselist", "P P\n");
+    const CliRun first = run("tables", {"register", "iasp91 (tau-p)", set});
+    ASSERT_EQ(first.status, cli::kExitOk) << shown(first);
+    EXPECT_EQ(first.out, "travel-time set 1: iasp91 (tau-p) (" + set + "), written into " + ini + "\n");
+    const std::string written = read_file(ini);
+    for (const std::string& line :
+         std::vector<std::string>{"Total#=2", "N#=0", "NAME0=Demo tables", "NAME1=iasp91 (tau-p)", "DIR1=" + set})
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in\n" << written;
+
+    const CliRun again = run("tables", {"register", "iasp91 (tau-p)", set});
+    ASSERT_EQ(again.status, cli::kExitOk) << shown(again);
+    EXPECT_EQ(again.out, "travel-time set 1 already holds " + set + "\n");
+    EXPECT_EQ(read_file(ini), written);
+
+    for (const std::vector<std::string>& refused : {std::vector<std::string>{"register", "none", folder.file("none")},
+                                                   {"register", "", set},
+                                                   {"register", "two\nlines", set}}) {
+        const CliRun r = run("tables", refused);
+        EXPECT_EQ(r.status, cli::kExitFailure) << shown(r);
+        EXPECT_TRUE(r.out.empty()) << shown(r);
+        EXPECT_EQ(read_file(ini), written);
+    }
+}
+
 }  // namespace
 }  // namespace kro::test
