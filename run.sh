@@ -31,6 +31,21 @@ fi
     echo "run.sh: the demo was not installed (message above)" >&2
 # ---- end of demo
 
+# ---- travel times: the iasp91 table set, made once from the shipped model
+# (with progress) and offered in the settings beside the demo's tables.
+iasp91="$PWD/var/tables/iasp91"
+if [ ! -f "$iasp91/phaselist" ]; then
+    mkdir -p var/tables
+    "$build/bin/kro-cli" tables make --model iasp91 --out "$iasp91" \
+        --phases P,S,Pn,Pg,Sn,Sg,PcP,ScS,PKiKP,PKPdf,PKPab,PKPbc,PKP,PP,SS,PS,SP,pP,sP,sS,SKS,SKKS,ScP,PcS,Pdiff ||
+        echo "run.sh: the iasp91 travel-time tables were not made (message above)" >&2
+fi
+if [ -f "$iasp91/phaselist" ]; then
+    "$build/bin/kro-cli" tables register "iasp91 (tau-p)" "$iasp91" >/dev/null ||
+        echo "run.sh: the iasp91 travel-time tables were not named in KRO.INI (message above)" >&2
+fi
+# ---- end of travel times
+
 # ---- start kro: the workstation, opened on the demo event's channels and
 # picks unless arguments are given; without a display it runs under Xvfb.
 if [ $# -eq 0 ]; then
