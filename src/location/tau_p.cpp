@@ -422,12 +422,13 @@ Status TauPModel::arrivals(double depth_km, double distance_deg, const std::vect
             }
         }
         const PreparedPhase& ph = found->second;
+        // A ray reaches the receiver after travelling the distance, or the
+        // rest of the great circle (beyond 180 degrees), or once round and on.
         const double target = distance_deg * kDegree;
+        std::vector<double> travelled = {target, 2 * kPi + target};
+        if (target < kPi) travelled.push_back(2 * kPi - target);
         for (const Branch& b : ph.branches)
-            for (double t : {target, 2 * kPi - target, 2 * kPi + target}) {
-                if (t != target && (t == 2 * kPi - target) && target == kPi) continue;
-                arrivals_on(d, b, ph, depth_km, distance_deg, t, out);
-            }
+            for (double t : travelled) arrivals_on(d, b, ph, depth_km, distance_deg, t, out);
     }
     std::sort(out.begin(), out.end(), [](const Arrival& a, const Arrival& b) { return a.time < b.time; });
     // Two branches meeting at a caustic both give its arrival: keep one.
