@@ -18,11 +18,18 @@ bool read_number(const QLineEdit* field, double& value) {
 }  // namespace
 
 TravelTimeCalculatorDialog::TravelTimeCalculatorDialog(const TravelTimeTables& tables, Messenger& messenger,
-                                                       QWidget* parent)
-    : QDialog(parent), tables_(tables), messenger_(messenger) {
+                                                       std::string models_folder, QWidget* parent)
+    : QDialog(parent), tables_(tables), messenger_(messenger), models_folder_(std::move(models_folder)) {
     setWindowTitle("Hodograph. Calculation of phase's travel time.");
     setObjectName("TravelTimeCalculator");
+    source_ = new QComboBox(this);
+    source_->setObjectName("source");
+    source_->addItem("Tables in use");
+    if (!models_folder_.empty())
+        for (const std::string& name : earth_model_names(models_folder_))
+            source_->addItem(QString::fromStdString("Model " + name), QString::fromStdString(name));
     phase_ = new QComboBox(this);
+    phase_->setObjectName("phase");
     for (int i = 0; i < tables_.names.phase_count(); ++i)
         phase_->addItem(QString::fromStdString(tables_.names.phase_name(i)));
     if (phase_->count() > 0) phase_->setCurrentIndex(0);
@@ -35,6 +42,7 @@ TravelTimeCalculatorDialog::TravelTimeCalculatorDialog(const TravelTimeTables& t
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* form = new QFormLayout;
+    form->addRow("Travel times from", source_);
     form->addRow("Phase", phase_);
     form->addRow("Distance (degr.)", distance_);
     form->addRow("Depth", depth_);
@@ -64,13 +72,46 @@ void TravelTimeCalculatorDialog::calculate() {
         messenger_.error("Enter the depth in km as a number.");
         return;
     }
-    const CalculatorText shown =
-        travel_time_calculator(tables_, phase_->currentText().toStdString(), distance, depth);
+    const std::string phase = phase_->currentText().toStdString();
+    const std::string model = source_->currentData().toString().toStdString();
+    if (!model.empty()) {
+        double seconds = 0.0;
+        if (model_time(model, phase, distance, depth, seconds))
+            result_->setText(QString::fromStdString(format_calculator_time(seconds)));
+        return;
+    }
+    const CalculatorText shown = travel_time_calculator(tables_, phase, distance, depth);
     if (shown.error) {
         messenger_.error(shown.text);
         return;
     }
     result_->setText(QString::fromStdString(shown.text));
+}
+
+bool TravelTimeCalculatorDialog::model_time(const std::string& model, const std::string& phase, double distance,
+                                            double depth, double& seconds) {
+    auto found = models_.find(model);
+    if (found == models_.end()) {
+        EarthModel earth;
+        if (Status s = load_earth_model(models_folder_, model, earth); !s) {
+            messenger_.error(s.message());
+            return false;
+        }
+        found = models_.emplace(model, std::make_unique<TauPModel>(std::move(earth))).first;
+    }
+    std::vector<Arrival> arrivals;
+    if (Status s = found->second->arrivals(depth, distance, {phase}, arrivals); !s) {
+        messenger_.error(s.message());
+        return false;
+    }
+    if (arrivals.empty()) {
+        messenger_.error("The phase " + phase + " of the model " + model + " does not arrive at " +
+                         QString::number(distance).toStdString() + " degrees from " +
+                         QString::number(depth).toStdString() + " km depth");
+        return false;
+    }
+    seconds = arrivals.front().time;
+    return true;
 }
 
 }  // namespace kro

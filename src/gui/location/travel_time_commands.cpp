@@ -3,8 +3,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "core/config.hpp"
 #include "gui/frame/main_frame.hpp"
 #include "gui/location/travel_time_calculator_dialog.hpp"
+#include "location/earth_model.hpp"
 
 namespace kro {
 
@@ -24,7 +26,8 @@ void TravelTimeCommands::install() {
 }
 
 void TravelTimeCommands::open_calculator() {
-    TravelTimeCalculatorDialog dialog(ws_.travel_times, *ws_.context.messenger, &frame_);
+    TravelTimeCalculatorDialog dialog(ws_.travel_times, *ws_.context.messenger,
+                                      earth_model_folder(native_path(ws_.context.settings.program_folder)), &frame_);
     dialog.exec();
 }
 

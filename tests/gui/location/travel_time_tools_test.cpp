@@ -27,6 +27,8 @@
 #include "gui/waveform/filter_constructor_dialog.hpp"
 #include "gui/waveform/waveforms_setup_page.hpp"
 #include "gui/widgets/settings_sheet.hpp"
+#include "location/earth_model.hpp"
+#include "location/tau_p.hpp"
 #include "location/travel_time_diagram.hpp"
 
 namespace kro {
@@ -98,6 +100,10 @@ private Q_SLOTS:
         quiet.set_unattended(true);
         ctx = std::make_unique<AppContext>(messenger);
         ctx->ini.set_path((folder / "KRO.INI").string());
+        // The program folder's models: iasp91.
+        ctx->settings.program_folder = folder.string() + "/";
+        fs::create_directories(folder / "models");
+        fs::copy_file(fs::path(KRO_SOURCE_DIR) / "models" / "iasp91.tvel", folder / "models" / "iasp91.tvel");
         ws = std::make_unique<Workstation>(*ctx);
         ws->travel_times.load(KRO_DEMO_TABLES);
         source = std::make_unique<SyntheticChannelSource>(kEvent - 60.0, 600.0, kEvent);
@@ -140,7 +146,8 @@ private Q_SLOTS:
             bool stayed_open = false;
             on_next_modal([&](QWidget* w) {
                 QCOMPARE(w->windowTitle(), QString("Hodograph. Calculation of phase's travel time."));
-                auto* phase = w->findChild<QComboBox*>();
+                auto* phase = w->findChild<QComboBox*>("phase");
+                QCOMPARE(w->findChild<QComboBox*>("source")->currentText(), QString("Tables in use"));
                 QCOMPARE(phase->count(), t.names.phase_count());
                 QCOMPARE(phase->currentIndex(), 0);
                 phase->setCurrentIndex(phase->findText(c.phase));
@@ -158,6 +165,52 @@ private Q_SLOTS:
             });
             QVERIFY(frame->run_command(Receiver::Waveform, 33107));
             QVERIFY(stayed_open);
+            QCOMPARE(shown.toStdString(), c.shown);
+            if (c.error.empty()) QVERIFY(error_texts().empty());
+            else QCOMPARE(error_texts(), std::vector<std::string>{c.error});
+        }
+    }
+
+    void calculator_computes_from_a_model_of_the_models_folder() {
+        EarthModel iasp91;
+        QVERIFY(load_earth_model((folder / "models").string(), "iasp91", iasp91).ok());
+        TauPModel model(iasp91);
+        std::vector<Arrival> p, pkikp;
+        QVERIFY(model.arrivals(33, 30, {"P"}, p).ok() && !p.empty());
+        QVERIFY(model.arrivals(0, 150, {"PKPdf"}, pkikp).ok() && !pkikp.empty());
+        struct Case {
+            const char* phase;
+            const char* distance;
+            const char* depth;
+            std::string shown;  // the result line, empty when an error box is expected
+            std::string error;
+        };
+        const std::vector<Case> cases = {
+            {"P", "30", "33", format_calculator_time(p.front().time), ""},
+            // Beyond the demo's tables, within the model.
+            {"PKPdf", "150", "0", format_calculator_time(pkikp.front().time), ""},
+            {"P", "150", "33", "", "The phase P of the model iasp91 does not arrive at 150 degrees from 33 km depth"},
+            {"LQ", "30", "0", "", "\"LQ\" is not a phase name this program knows ('L' is not a leg)"},
+        };
+        for (const Case& c : cases) {
+            messenger.boxes.clear();
+            QString shown;
+            on_next_modal([&](QWidget* w) {
+                auto* source = w->findChild<QComboBox*>("source");
+                QCOMPARE(source->count(), 2);
+                source->setCurrentIndex(source->findText("Model iasp91"));
+                auto* phase = w->findChild<QComboBox*>("phase");
+                phase->setCurrentIndex(phase->findText(c.phase));
+                auto edits = w->findChildren<QLineEdit*>();
+                edits[0]->setText(c.distance);
+                edits[1]->setText(c.depth);
+                for (QPushButton* b : w->findChildren<QPushButton*>())
+                    if (b->text() == "Calculate") QTest::mouseClick(b, Qt::LeftButton);
+                shown = w->findChild<QLabel*>("result")->text();
+                for (QPushButton* b : w->findChildren<QPushButton*>())
+                    if (b->text() == "Exit") QTest::mouseClick(b, Qt::LeftButton);
+            });
+            QVERIFY(frame->run_command(Receiver::Waveform, 33107));
             QCOMPARE(shown.toStdString(), c.shown);
             if (c.error.empty()) QVERIFY(error_texts().empty());
             else QCOMPARE(error_texts(), std::vector<std::string>{c.error});
