@@ -1,7 +1,5 @@
 #include "gui/exchange/exchange_area.hpp"
 
-#include <memory>
-
 #include "gui/exchange/css_export_commands.hpp"
 #include "gui/exchange/css_output_page.hpp"
 #include "gui/exchange/event_report_commands.hpp"
@@ -18,15 +16,9 @@ void register_exchange_commands(MainFrame& frame) {
     });
     Workstation* ws = frame.workstation();
     if (!ws) return;
-    auto event_reports = std::make_unique<EventReportCommands>(frame, *ws, frame.messenger());
-    event_reports->install();
-    frame.adopt(std::move(event_reports));
-    auto quakeml = std::make_unique<QuakeMlCommands>(*ws, frame.dispatcher(), &frame);
-    quakeml->install();
-    frame.adopt(std::move(quakeml));
-    auto css_export = std::make_unique<CssExportCommands>(frame, *ws);
-    css_export->install();
-    frame.adopt(std::move(css_export));
+    frame.install_family<EventReportCommands>(frame, *ws, frame.messenger());
+    frame.install_family<QuakeMlCommands>(*ws, frame.dispatcher(), &frame);
+    frame.install_family<CssExportCommands>(frame, *ws);
 }
 
 }  // namespace kro

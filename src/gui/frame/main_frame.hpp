@@ -51,6 +51,15 @@ public:
     // Keeps an area's command family until the frame goes; the families go
     // first when it does, the last adopted first.
     void adopt(std::unique_ptr<CommandFamily> family);
+    // Makes a family, lets it register its handlers (install) and adopts it.
+    template <class Family, class... Args>
+    Family& install_family(Args&&... args) {
+        auto family = std::make_unique<Family>(std::forward<Args>(args)...);
+        Family& installed = *family;
+        installed.install();
+        adopt(std::move(family));
+        return installed;
+    }
     // The adopted family of that type, or null.
     template <class Family>
     Family* family() const {

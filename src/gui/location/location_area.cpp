@@ -1,7 +1,5 @@
 #include "gui/location/location_area.hpp"
 
-#include <memory>
-
 #include "display/workstation.hpp"
 #include "gui/frame/main_frame.hpp"
 #include "gui/location/distance_tools_commands.hpp"
@@ -29,22 +27,14 @@ void register_location_commands(MainFrame& frame) {
     });
     Workstation* ws = frame.workstation();
     if (!ws) return;
-    auto location = std::make_unique<LocationCommands>(*ws, frame.dispatcher(), &frame);
-    location->install();
-    frame.adopt(std::move(location));
+    frame.install_family<LocationCommands>(*ws, frame.dispatcher(), &frame);
     frame.dispatcher().register_handler(Receiver::Waveform, kLseCommand, [ws, &frame] {
         LseDialog dialog(*ws, &frame);
         dialog.exec();
     });
-    auto travel_times = std::make_unique<TravelTimeCommands>(frame, *ws);
-    travel_times->install();
-    frame.adopt(std::move(travel_times));
-    auto distance_tools = std::make_unique<DistanceToolsCommands>(frame, *ws);
-    distance_tools->install();
-    frame.adopt(std::move(distance_tools));
-    auto magnitudes = std::make_unique<MagnitudeCommands>(frame, *ws);
-    magnitudes->install();
-    frame.adopt(std::move(magnitudes));
+    frame.install_family<TravelTimeCommands>(frame, *ws);
+    frame.install_family<DistanceToolsCommands>(frame, *ws);
+    frame.install_family<MagnitudeCommands>(frame, *ws);
 }
 
 }  // namespace kro
